@@ -1,0 +1,48 @@
+// The project's exception hierarchy; callers tell failures apart by class.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace vyri2c {
+
+class VyrError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    // The class name as the command line and logs show it, e.g. "ValueError".
+    virtual const char* kind() const noexcept = 0;
+};
+
+#define VYR_DECLARE_ERROR(NAME, BASE)                                \
+    class NAME : public BASE {                                       \
+    public:                                                          \
+        explicit NAME(const std::string& message = {}) : BASE(message) {} \
+        const char* kind() const noexcept override { return #NAME; } \
+    }
+
+// A violated precondition of the chip model: wrong type, value not in a table, index out of range.
+VYR_DECLARE_ERROR(AssertionError, VyrError);
+VYR_DECLARE_ERROR(ValueError, VyrError);
+VYR_DECLARE_ERROR(ZeroDivisionError, VyrError);
+// The message is the missing key.
+VYR_DECLARE_ERROR(KeyError, VyrError);
+// Bridge failures; the GUI and the command line catch both as "kit not connected".
+VYR_DECLARE_ERROR(BridgeError, VyrError);
+VYR_DECLARE_ERROR(SerialError, BridgeError);
+VYR_DECLARE_ERROR(ShortReadError, BridgeError);
+// An operation called by name with a wrong number or name of arguments.
+VYR_DECLARE_ERROR(UsageError, VyrError);
+// Malformed input text (configuration files, YAML) or a value that cannot be written out.
+VYR_DECLARE_ERROR(FormatError, VyrError);
+
+#undef VYR_DECLARE_ERROR
+
+// "Kind: message", or the kind alone when there is no message.
+std::string describe(const VyrError& e);
+
+// Throws AssertionError with the message when the condition does not hold.
+inline void require(bool condition, const std::string& message = {}) {
+    if (!condition) throw AssertionError(message);
+}
+
+}  // namespace vyri2c
