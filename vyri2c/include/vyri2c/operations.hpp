@@ -37,5 +37,10 @@ Value invoke(std::string_view name, const List& positional, const NamedArgs& nam
 
 // The operations of one area of the chip model; operations() joins them.
 std::vector<Operation> model_operations();
+std::vector<Operation> storage_operations();
+std::vector<Operation> sources_operations();
+std::vector<Operation> temperature_operations();
+std::vector<Operation> interrupts_operations();
+std::vector<Operation> monitor_operations();
 
 }  // namespace vyri2c
