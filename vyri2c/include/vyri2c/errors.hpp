@@ -30,6 +30,10 @@ VYR_DECLARE_ERROR(KeyError, VyrError);
 VYR_DECLARE_ERROR(BridgeError, VyrError);
 VYR_DECLARE_ERROR(SerialError, BridgeError);
 VYR_DECLARE_ERROR(ShortReadError, BridgeError);
+// Failures of the other bridges, which the "kit not connected" handlers deliberately do not catch:
+// the Linux I2C bus (with the system's error text) and the Digilent device.
+VYR_DECLARE_ERROR(I2cBusError, VyrError);
+VYR_DECLARE_ERROR(ConnectionError, VyrError);
 // An operation called by name with a wrong number or name of arguments.
 VYR_DECLARE_ERROR(UsageError, VyrError);
 // Malformed input text (configuration files, YAML) or a value that cannot be written out.
