@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "recording_link.hpp"
+#include "vyri2c/errors.hpp"
+#include "vyri2c/sc18im704pwj.hpp"
+
+using namespace vyri2c;
+using Bytes = std::vector<std::uint8_t>;
+using std::chrono::milliseconds;
+
+namespace {
+
+struct Kit {
+    std::shared_ptr<Wire> wire = std::make_shared<Wire>();
+    SC18IM704PWJ bridge;
+
+    explicit Kit(int address = 81) : bridge(address, std::make_unique<RecordingLink>(wire)) {}
+};
+
+std::vector<int> iota_values(int count, int first) {
+    std::vector<int> values(static_cast<std::size_t>(count));
+    std::iota(values.begin(), values.end(), first);
+    return values;
+}
+
+}  // namespace
+
+TEST(SC18IM704PWJ, ReadsSendOneTransactionAndWaitTwoSecondsPerReplyByte) {
+    struct Case {
+        const char* name;
+        int reg, n;
+        Bytes frame;
+    };
+    const Case cases[] = {
+        {"one register", 5, 1, {0x53, 0xA2, 0x01, 0x05, 0x53, 0xA3, 0x01, 0x50}},
+        {"register image", 0, 49, {0x53, 0xA2, 0x01, 0x00, 0x53, 0xA3, 0x31, 0x50}},
+        {"largest burst", 0xE0, 255, {0x53, 0xA2, 0x01, 0xE0, 0x53, 0xA3, 0xFF, 0x50}},
+    };
+    for (const auto& c : cases) {
+        Kit kit;
+        const auto expected = iota_values(c.n, 0);
+        kit.wire->replies.assign(expected.begin(), expected.end());
+        kit.wire->replies.push_back(0xEE);  // must stay unread
+
+        EXPECT_EQ(kit.bridge.read_n_registers(c.reg, c.n), expected) << c.name;
+        EXPECT_EQ(kit.wire->frames, std::vector<Bytes>{c.frame}) << c.name;
+        EXPECT_EQ(kit.wire->read_timeouts, std::vector<milliseconds>(c.n, milliseconds(2000))) << c.name;
+        EXPECT_EQ(kit.wire->replies.size(), 1u) << c.name;
+    }
+}
+
+TEST(SC18IM704PWJ, ReadRegisterReturnsTheSingleReplyByte) {
+    Kit kit;
+    kit.wire->replies = {0x9C};
+    EXPECT_EQ(kit.bridge.read_register(5), 0x9C);
+}
+
+TEST(SC18IM704PWJ, WritesSendTheExactFrameAndReadNothing) {
+    const auto image = iota_values(49, 100);
+    Bytes image_frame{0x53, 0xA2, 0x32, 0x00};
+    image_frame.insert(image_frame.end(), image.begin(), image.end());
+    image_frame.push_back(0x50);
+
+    struct Case {
+        const char* name;
+        std::function<void(SC18IM704PWJ&)> call;
+        Bytes frame;
+    };
+    const Case cases[] = {
+        {"49-value image", [&](auto& b) { b.write_n_registers(0, image); }, image_frame},
+        {"single register", [](auto& b) { b.write_register(23, 1); }, {0x53, 0xA2, 0x02, 0x17, 0x01, 0x50}},
+        {"no data", [](auto& b) { b.write_n_registers(9, {}); }, {0x53, 0xA2, 0x01, 0x09, 0x50}},
+        {"bridge GPIO configuration",
+         [](auto& b) { b.write_bridge_register(SC18IM704PWJ::CST::REG_PORT_CONF_1, 0x54); },
+         {0x57, 0x02, 0x54, 0x50}},
+    };
+    for (const auto& c : cases) {
+        Kit kit;
+        c.call(kit.bridge);
+        EXPECT_EQ(kit.wire->frames, std::vector<Bytes>{c.frame}) << c.name;
+        EXPECT_TRUE(kit.wire->read_timeouts.empty()) << c.name;
+    }
+}
+
+TEST(SC18IM704PWJ, SlaveAddressBytesFollowTheConstructionAddress) {
+    Kit kit(0x20);
+    kit.wire->replies = {0};
+    kit.bridge.read_register(1);
+    kit.bridge.write_register(1, 2);
+    EXPECT_EQ(kit.wire->frames, (std::vector<Bytes>{{0x53, 0x40, 0x01, 0x01, 0x53, 0x41, 0x01, 0x50},
+                                                    {0x53, 0x40, 0x02, 0x01, 0x02, 0x50}}));
+}
+
+TEST(SC18IM704PWJ, GpioReadSendsItsFrameAndTakesOneByte) {
+    Kit kit;
+    kit.wire->replies = {0xFE, 0x01};
+    EXPECT_EQ(kit.bridge.read_gpio_port(), 0xFE);
+    EXPECT_EQ(kit.wire->frames, (std::vector<Bytes>{{0x49, 0x50}}));
+    EXPECT_EQ(kit.wire->read_timeouts, std::vector<milliseconds>{milliseconds(2000)});
+}
+
+TEST(SC18IM704PWJ, FrameByteOutOfRangeIsRejectedBeforeAnythingIsSent) {
+    struct Case {
+        const char* name;
+        int address;
+        std::function<void(SC18IM704PWJ&)> call;
+    };
+    const Case cases[] = {
+        {"value above 255", 81, [](auto& b) { b.write_register(3, 256); }},
+        {"negative value in a burst", 81, [](auto& b) { b.write_n_registers(3, {1, 2, -1}); }},
+        {"register above 255", 81, [](auto& b) { b.read_register(256); }},
+        {"read of 256 bytes", 81, [](auto& b) { b.read_n_registers(0, 256); }},
+        {"negative count", 81, [](auto& b) { b.read_n_registers(0, -1); }},
+        {"255 data values", 81, [](auto& b) { b.write_n_registers(0, std::vector<int>(255, 0)); }},
+        {"address whose read form exceeds a byte", 0x7F + 1, [](auto& b) { b.read_register(0); }},
+        {"bridge register value", 81, [](auto& b) { b.write_bridge_register(2, 0x154); }},
+    };
+    for (const auto& c : cases) {
+        Kit kit(c.address);
+        kit.wire->replies.assign(300, 0);
+        EXPECT_THROW(c.call(kit.bridge), AssertionError) << c.name;
+        EXPECT_TRUE(kit.wire->frames.empty()) << c.name;
+        EXPECT_TRUE(kit.wire->read_timeouts.empty()) << c.name;
+    }
+}
+
+TEST(SC18IM704PWJ, LargestWriteStillFits) {
+    Kit kit;
+    kit.bridge.write_n_registers(0, std::vector<int>(254, 0xFF));
+    ASSERT_EQ(kit.wire->frames.size(), 1u);
+    EXPECT_EQ(kit.wire->frames[0].size(), 254u + 5u);
+    EXPECT_EQ(kit.wire->frames[0][2], 0xFF);
+}
+
+TEST(SC18IM704PWJ, MissingReplyByteFailsTheWholeReadAtThatByte) {
+    Kit kit;
+    kit.wire->replies = {0x11, 0x22};
+    try {
+        kit.bridge.read_n_registers(0, 3);
+        FAIL() << "a partial reply was accepted";
+    } catch (const ShortReadError& e) {
+        EXPECT_NE(std::string(e.what()).find("2 of 3"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(kit.wire->read_timeouts.size(), 3u);
+
+    // The next call starts clean: the dropped bytes do not leak into it.
+    kit.wire->replies = {0x33};
+    EXPECT_EQ(kit.bridge.read_register(0), 0x33);
+}
+
+TEST(SC18IM704PWJ, SilentGpioPortIsAShortRead) {
+    Kit kit;
+    EXPECT_THROW(kit.bridge.read_gpio_port(), ShortReadError);
+}
+
+TEST(SC18IM704PWJ, LostPortFailsWithTheSerialError) {
+    const std::function<void(SC18IM704PWJ&)> calls[] = {
+        [](auto& b) { b.read_register(0); },
+        [](auto& b) { b.write_register(0, 0); },
+        [](auto& b) { b.read_gpio_port(); },
+    };
+    for (const auto& call : calls) {
+        Kit kit;
+        kit.wire->unplugged = true;
+        EXPECT_THROW(call(kit.bridge), SerialError);
+    }
+}
+
+TEST(SC18IM704PWJ, OpensItsLinkByPortName) {
+    auto wire = std::make_shared<Wire>();
+    register_link("RECORDER", [wire](const std::string&) { return std::make_unique<RecordingLink>(wire); });
+    SC18IM704PWJ bridge(81, "RECORDER");
+    bridge.write_register(1, 2);
+    EXPECT_EQ(wire->frames.size(), 1u);
+    EXPECT_EQ(bridge.i2c_address, 81);
+}
+
+TEST(SC18IM704PWJ, PortThatCannotBeOpenedFailsConstruction) {
+    set_serial_port_opener([](const std::string& path) -> std::unique_ptr<SerialLink> {
+        throw SerialError("could not open port " + path + ": No such file or directory");
+    });
+    EXPECT_THROW(SC18IM704PWJ(81, "ttyUSB7"), SerialError);
+    set_serial_port_opener(nullptr);
+}
