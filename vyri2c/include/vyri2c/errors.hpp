@@ -38,6 +38,10 @@ VYR_DECLARE_ERROR(ConnectionError, VyrError);
 VYR_DECLARE_ERROR(UsageError, VyrError);
 // Malformed input text (configuration files, YAML) or a value that cannot be written out.
 VYR_DECLARE_ERROR(FormatError, VyrError);
+// Text that is not valid YAML, or YAML that builds no plain data; the message gives line and column.
+VYR_DECLARE_ERROR(YamlError, FormatError);
+// A file that cannot be opened, read, written or replaced; the message names the file.
+VYR_DECLARE_ERROR(FileError, VyrError);
 
 #undef VYR_DECLARE_ERROR
 
