@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "pseudo_terminal.hpp"
+#include "vyri2c/errors.hpp"
+#include "vyri2c/sc18im704pwj.hpp"
+#include "vyri2c/serial_link.hpp"
+#include "vyrserial/qt_serial_link.hpp"
+#include "vyrserial/serial_links.hpp"
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+Bytes every_byte_value() {
+    Bytes bytes(256);
+    std::iota(bytes.begin(), bytes.end(), 0);
+    return bytes;
+}
+
+class QtSerialLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensure_core_application();
+        vyrserial::install_serial_links();
+    }
+    PseudoTerminal kit;
+};
+
+}  // namespace
+
+// Line-discipline processing (CR/LF mapping, XON/XOFF, signal characters) would corrupt frames.
+TEST_F(QtSerialLinkTest, EveryByteValueCrossesUnchangedBothWays) {
+    vyrserial::QtSerialLink link(kit.device_path());
+    const auto all = every_byte_value();
+
+    link.write(all);
+    EXPECT_EQ(kit.read_exactly(all.size()), all);
+
+    kit.write(all);
+    Bytes received;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const auto byte = link.read_byte(2s);
+        ASSERT_TRUE(byte.has_value()) << "byte " << i;
+        received.push_back(*byte);
+    }
+    EXPECT_EQ(received, all);
+}
+
+TEST_F(QtSerialLinkTest, SilenceGivesNoByteAndLeavesTheLinkUsable) {
+    vyrserial::QtSerialLink link(kit.device_path());
+    EXPECT_EQ(link.read_byte(50ms), std::nullopt);
+    kit.write({0x5A});
+    EXPECT_EQ(link.read_byte(2s), std::optional<std::uint8_t>(0x5A));
+}
+
+TEST_F(QtSerialLinkTest, UnpluggedKitIsASerialError) {
+    vyrserial::QtSerialLink link(kit.device_path());
+    kit.close_master();
+    EXPECT_THROW(link.read_byte(2s), vyri2c::SerialError);
+}
+
+TEST_F(QtSerialLinkTest, PortThatDoesNotExistCannotBeOpened) {
+    try {
+        vyri2c::open_link("ttyVYRMISSING");
+        FAIL() << "a missing port was opened";
+    } catch (const vyri2c::SerialError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("/dev/ttyVYRMISSING"), std::string::npos) << message;
+        EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
+    }
+}
+
+TEST_F(QtSerialLinkTest, BridgeReadsAndWritesThroughAPseudoTerminal) {
+    vyri2c::SC18IM704PWJ bridge(81, kit.port_name());
+
+    // Reply bytes that a cooked terminal would alter or swallow.
+    const Bytes reply{0x0D, 0x0A, 0x11, 0x13, 0x03, 0xFF, 0x00};
+    auto request = std::async(std::launch::async, [&] {
+        auto frame = kit.read_exactly(8);
+        kit.write(reply);
+        return frame;
+    });
+    EXPECT_EQ(bridge.read_n_registers(0x10, 7), std::vector<int>(reply.begin(), reply.end()));
+    EXPECT_EQ(request.get(), (Bytes{0x53, 0xA2, 0x01, 0x10, 0x53, 0xA3, 0x07, 0x50}));
+
+    bridge.write_register(23, 1);
+    EXPECT_EQ(kit.read_exactly(6), (Bytes{0x53, 0xA2, 0x02, 0x17, 0x01, 0x50}));
+}
