@@ -1,0 +1,64 @@
+// The emulated VYR58641B: register file, I2C slave, configuration load, flags and measurements.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "vyrsim/chip_config.hpp"
+#include "vyrsim/model_params.hpp"
+#include "vyrsim/power_model.hpp"
+#include "vyrsim/power_monitor.hpp"
+
+namespace vyrsim {
+
+class Chip {
+public:
+    Chip(const ModelParams& params, std::uint64_t seed);
+
+    // I2C slave side. After a START for writing, the first byte sets the register address.
+    void start_write() { expect_address_ = true; }
+    // False when the byte is not acknowledged (a write to an address the map does not hold).
+    bool write(std::uint8_t byte);
+    std::uint8_t read();
+
+    // Runs the model up to tick milliseconds after power-on; never goes back.
+    void advance_to(std::int64_t tick);
+    std::int64_t tick() const { return tick_; }
+
+    // The interrupt output: high while any enabled flag is set.
+    bool interrupt_line() const;
+
+    // A register as it stands, without the side effects of an I2C read.
+    std::uint8_t peek(int address) const { return regs_[static_cast<std::size_t>(address)]; }
+    const ChipConfig& config() const { return config_; }
+    const PowerModel& model() const { return model_; }
+    // The last monitor result, for comparing with the model.
+    const std::optional<ApmResult>& last_apm_result() const { return last_result_; }
+    // Results posted, and those posted while the previous one's APMDONE flag was still unread.
+    std::int64_t apm_results() const { return apm_results_; }
+    std::int64_t apm_results_missed() const { return apm_results_missed_; }
+
+private:
+    void load_configuration();
+    void measure();
+    void update_source_codes();
+    void post(const ApmResult& result);
+    std::uint8_t& reg(int address) { return regs_[static_cast<std::size_t>(address)]; }
+
+    ModelParams p_;
+    RegisterBytes regs_{};
+    std::array<bool, 256> mapped_{};
+    std::array<bool, 256> writable_{};
+    std::uint8_t pointer_ = 0;
+    bool expect_address_ = false;
+    std::int64_t tick_ = 0;
+    ChipConfig config_;
+    PowerModel model_;
+    PowerMonitor monitor_;
+    std::optional<ApmResult> last_result_;
+    std::int64_t apm_results_ = 0;
+    std::int64_t apm_results_missed_ = 0;
+    bool measured_ = false;
+};
+
+}  // namespace vyrsim

@@ -1,0 +1,77 @@
+// The simulated evaluation kit: the bridge and the chip on its I2C bus, on one clock, with faults.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "vyrsim/bridge.hpp"
+#include "vyrsim/chip.hpp"
+#include "vyrsim/clock.hpp"
+#include "vyrsim/faults.hpp"
+#include "vyrsim/model_params.hpp"
+#include "vyrsim/random.hpp"
+
+namespace vyrsim {
+
+struct KitOptions {
+    std::uint64_t seed = 1;
+    // Model seconds per host second, for accelerated runs.
+    double speed = 1.0;
+    // Each byte takes 10 / 9600 s on the serial line, as at 9600 baud 8N1.
+    bool line_rate = false;
+    Faults faults;
+    ModelParams model;
+};
+
+// Used from one thread at a time.
+class Kit {
+public:
+    // ValueError for a speed that is not positive or faults out of range.
+    Kit(std::shared_ptr<Clock> clock, KitOptions options = {});
+    Kit(const Kit&) = delete;
+    Kit& operator=(const Kit&) = delete;
+
+    Clock& clock() { return *clock_; }
+    const KitOptions& options() const { return options_; }
+
+    // Bytes that reach the bridge now; returns what the bridge sends back, faults applied.
+    std::vector<std::uint8_t> receive(std::span<const std::uint8_t> bytes);
+
+    const Faults& faults() const { return options_.faults; }
+    void set_faults(const Faults& faults);
+    // How often the kit was unplugged: a link opened before the last unplug stays dead.
+    std::uint64_t unplug_count() const { return unplug_count_; }
+
+    // The chip, run up to the current time.
+    Chip& chip();
+    const Bridge& bridge() const { return bridge_; }
+    void set_frame_observer(Bridge::FrameObserver observer);
+
+    // Model milliseconds since power-on at a host time.
+    std::int64_t model_tick(Nanos host_time) const;
+
+private:
+    class Bus final : public I2cBus {
+    public:
+        Bus(Chip& chip, const Faults& faults) : chip_(chip), faults_(faults) {}
+        bool start(std::uint8_t address_byte) override;
+        bool write(std::uint8_t byte) override;
+        std::uint8_t read() override { return chip_.read(); }
+
+    private:
+        Chip& chip_;
+        const Faults& faults_;
+    };
+
+    std::shared_ptr<Clock> clock_;
+    KitOptions options_;
+    Chip chip_;
+    Bus bus_;
+    Bridge bridge_;
+    Random corruption_;
+    std::uint64_t unplug_count_ = 0;
+};
+
+}  // namespace vyrsim

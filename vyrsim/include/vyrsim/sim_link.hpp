@@ -1,0 +1,39 @@
+// The in-process serial link to a simulated kit, and its registration under the port name "SIM".
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "vyri2c/serial_link.hpp"
+#include "vyrsim/kit.hpp"
+#include "vyrsim/serial_line.hpp"
+
+namespace vyrsim {
+
+inline constexpr const char* SIM_PORT_NAME = "SIM";
+
+class SimLink final : public vyri2c::SerialLink {
+public:
+    // SerialError when the kit is unplugged.
+    explicit SimLink(std::shared_ptr<Kit> kit);
+
+    void write(std::span<const std::uint8_t> bytes) override;
+    // Waits on the kit's clock: a virtual clock jumps over the time-out instead of sleeping.
+    std::optional<std::uint8_t> read_byte(std::chrono::milliseconds timeout) override;
+
+private:
+    void check_plugged() const;
+
+    std::shared_ptr<Kit> kit_;
+    SerialLine line_;
+    std::uint64_t opened_after_unplugs_;
+};
+
+// Registers the opener of "SIM" with the bridge layer's link factory: every link opened on that
+// name talks to the returned kit, which runs on the wall clock.
+std::shared_ptr<Kit> register_sim_link(KitOptions options = {});
+
+}  // namespace vyrsim

@@ -1,0 +1,88 @@
+// vyr-sim: serves the simulated evaluation kit on a pseudo-terminal.
+#include <CLI/CLI.hpp>
+#include <fmt/core.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "vyri2c/errors.hpp"
+#include "vyrsim/kit.hpp"
+#include "vyrsim/pty_server.hpp"
+
+namespace {
+
+std::atomic<bool> stop_requested{false};
+
+void request_stop(int) { stop_requested = true; }
+
+std::string hex(std::span<const std::uint8_t> bytes) {
+    std::string text;
+    for (std::uint8_t b : bytes) text += fmt::format("{}{:02X}", text.empty() ? "" : " ", b);
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Simulated VYR58641B evaluation kit (SC18IM704 bridge and chip) on a pseudo-terminal.\n"
+                 "Prints the port name (for example pts/5) as its first line, then serves until stopped."};
+    bool trace = false;
+    double unplug_after_s = 0.0;
+    int late_ms = 0;
+    vyrsim::KitOptions options;
+    app.add_flag("--pty")->description("Serve the kit on a new pseudo-terminal")->required();
+    app.add_option("--seed", options.seed, "Seed of the physical model")->capture_default_str();
+    app.add_option("--speed", options.speed, "Model seconds per real second")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    app.add_flag("--line-rate", options.line_rate, "Take 10/9600 s per byte, as at 9600 baud");
+    app.add_flag("--trace", trace, "Log every bridge frame and its reply on standard error");
+    app.add_flag("--mute", options.faults.mute, "Fault: the bridge sends no reply");
+    app.add_flag("--absent", options.faults.chip_absent, "Fault: the chip does not acknowledge");
+    app.add_option("--corrupt", options.faults.corrupt_probability,
+                   "Fault: share of reply bytes with flipped bits")
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--late", late_ms, "Fault: delay every reply byte by this many milliseconds")
+        ->check(CLI::NonNegativeNumber);
+    auto* unplug = app.add_option("--unplug-after", unplug_after_s,
+                                  "Fault: hang the port up after this many seconds")
+                       ->check(CLI::NonNegativeNumber);
+    CLI11_PARSE(app, argc, argv);
+    options.faults.late = std::chrono::milliseconds(late_ms);
+
+    try {
+        auto clock = std::make_shared<vyrsim::RealClock>();
+        vyrsim::Kit kit(clock, options);
+        vyrsim::PtyServer server(kit);
+        fmt::print("{}\n", server.port_name());
+        std::fflush(stdout);
+        if (trace)
+            kit.set_frame_observer([&kit, &clock](std::span<const std::uint8_t> frame,
+                                                  std::span<const std::uint8_t> reply) {
+                const double t = static_cast<double>(kit.model_tick(clock->now())) / 1000.0;
+                fmt::print(stderr, "{:10.3f} s  {}{}\n", t, hex(frame),
+                           reply.empty() ? "" : "  -> " + hex(reply));
+            });
+
+        std::signal(SIGINT, request_stop);
+        std::signal(SIGTERM, request_stop);
+        std::optional<vyrsim::Nanos> unplug_at;
+        if (unplug->count() > 0)
+            unplug_at = std::chrono::duration_cast<vyrsim::Nanos>(std::chrono::duration<double>(unplug_after_s));
+        server.serve(stop_requested, unplug_at);
+
+        const auto& chip = kit.chip();
+        fmt::print(stderr, "vyr-sim: {} after {:.3f} s of model time; {} monitor results, {} posted before the "
+                           "previous one was read\n",
+                   kit.faults().unplugged ? "unplugged" : "stopped",
+                   static_cast<double>(chip.tick()) / 1000.0, chip.apm_results(), chip.apm_results_missed());
+        return 0;
+    } catch (const vyri2c::VyrError& e) {
+        fmt::print(stderr, "vyr-sim: {}\n", vyri2c::describe(e));
+        return 1;
+    }
+}

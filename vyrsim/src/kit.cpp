@@ -1,0 +1,77 @@
+#include "vyrsim/kit.hpp"
+
+#include <cmath>
+#include <utility>
+
+#include "vyri2c/errors.hpp"
+#include "vyri2c/vyr58641b.hpp"
+
+namespace vyrsim {
+
+namespace {
+
+void check_faults(const Faults& f) {
+    if (!(f.corrupt_probability >= 0.0 && f.corrupt_probability <= 1.0))
+        throw vyri2c::ValueError("the share of corrupted bytes must lie between 0 and 1");
+    if (f.late.count() < 0) throw vyri2c::ValueError("a reply cannot come early");
+}
+
+// Corruption draws from its own stream so that it does not shift the physical model.
+constexpr std::uint64_t CORRUPTION_STREAM = 0xC0BB;
+
+}  // namespace
+
+bool Kit::Bus::start(std::uint8_t address_byte) {
+    if (faults_.chip_absent || (address_byte >> 1) != vyri2c::VYR58641B::get().I2C_ADDR()) return false;
+    if ((address_byte & 1) == 0) chip_.start_write();
+    return true;
+}
+
+bool Kit::Bus::write(std::uint8_t byte) { return !faults_.chip_absent && chip_.write(byte); }
+
+Kit::Kit(std::shared_ptr<Clock> clock, KitOptions options)
+    : clock_(std::move(clock)),
+      options_(std::move(options)),
+      chip_(options_.model, options_.seed),
+      bus_(chip_, options_.faults),
+      // The board drives GPIO0 with the chip's interrupt output and pulls the other lines up.
+      bridge_(bus_, [this] { return static_cast<std::uint8_t>(0xFE | (chip_.interrupt_line() ? 1 : 0)); }),
+      corruption_(mix64(options_.seed ^ CORRUPTION_STREAM)) {
+    if (!(options_.speed > 0.0) || !std::isfinite(options_.speed))
+        throw vyri2c::ValueError("the speed factor must be a positive number");
+    check_faults(options_.faults);
+    if (options_.faults.unplugged) unplug_count_ = 1;
+}
+
+void Kit::set_faults(const Faults& faults) {
+    check_faults(faults);
+    if (faults.unplugged && !options_.faults.unplugged) ++unplug_count_;
+    options_.faults = faults;
+}
+
+std::int64_t Kit::model_tick(Nanos host_time) const {
+    const double model_ms = static_cast<double>(host_time.count()) * options_.speed / 1e6;
+    return static_cast<std::int64_t>(std::floor(model_ms));
+}
+
+Chip& Kit::chip() {
+    chip_.advance_to(model_tick(clock_->now()));
+    return chip_;
+}
+
+void Kit::set_frame_observer(Bridge::FrameObserver observer) {
+    bridge_.set_frame_observer(std::move(observer));
+}
+
+std::vector<std::uint8_t> Kit::receive(std::span<const std::uint8_t> bytes) {
+    chip();
+    std::vector<std::uint8_t> reply;
+    for (std::uint8_t b : bytes) bridge_.receive(b, reply);
+    if (options_.faults.mute) return {};
+    for (auto& b : reply)
+        if (corruption_.next_uniform() < options_.faults.corrupt_probability)
+            b ^= static_cast<std::uint8_t>(1 + corruption_.next() % 255);
+    return reply;
+}
+
+}  // namespace vyrsim

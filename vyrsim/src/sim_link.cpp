@@ -1,0 +1,49 @@
+#include "vyrsim/sim_link.hpp"
+
+#include <utility>
+
+#include "vyri2c/errors.hpp"
+
+namespace vyrsim {
+
+SimLink::SimLink(std::shared_ptr<Kit> kit)
+    : kit_(std::move(kit)), line_(*kit_), opened_after_unplugs_(kit_->unplug_count()) {
+    if (kit_->faults().unplugged)
+        throw vyri2c::SerialError(std::string("could not open port ") + SIM_PORT_NAME +
+                                  ": the simulated kit is unplugged");
+}
+
+void SimLink::check_plugged() const {
+    if (kit_->faults().unplugged || kit_->unplug_count() != opened_after_unplugs_)
+        throw vyri2c::SerialError(std::string("port ") + SIM_PORT_NAME +
+                                  " is gone: the simulated kit was unplugged");
+}
+
+void SimLink::write(std::span<const std::uint8_t> bytes) {
+    check_plugged();
+    line_.send(bytes);
+}
+
+std::optional<std::uint8_t> SimLink::read_byte(std::chrono::milliseconds timeout) {
+    check_plugged();
+    Clock& clock = kit_->clock();
+    const Nanos deadline = clock.now() + timeout;
+    const auto next = line_.next();
+    if (next && next->at <= deadline) {
+        clock.sleep_until(next->at);
+        line_.pop();
+        return next->byte;
+    }
+    clock.sleep_until(deadline);
+    return std::nullopt;
+}
+
+std::shared_ptr<Kit> register_sim_link(KitOptions options) {
+    auto kit = std::make_shared<Kit>(std::make_shared<RealClock>(), std::move(options));
+    vyri2c::register_link(SIM_PORT_NAME, [kit](const std::string&) -> std::unique_ptr<vyri2c::SerialLink> {
+        return std::make_unique<SimLink>(kit);
+    });
+    return kit;
+}
+
+}  // namespace vyrsim
