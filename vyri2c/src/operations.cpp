@@ -9,7 +9,9 @@ namespace vyri2c {
 const std::vector<Operation>& operations() {
     static const std::vector<Operation> all = [] {
         std::vector<Operation> ops;
-        for (auto&& group : {model_operations()})
+        for (auto&& group : {model_operations(), storage_operations(), sources_operations(),
+                             temperature_operations(), interrupts_operations(),
+                             monitor_operations()})
             ops.insert(ops.end(), group.begin(), group.end());
         std::sort(ops.begin(), ops.end(),
                   [](const Operation& a, const Operation& b) { return a.name < b.name; });

@@ -1,0 +1,41 @@
+// The chip operations reached by name, as panel descriptions and the command line reach them.
+#include "chip_cases.hpp"
+
+using namespace chip_cases;
+
+TEST(ChipRegistry, DecodersTakeRegisterBytesFollowedByEntryValues) {
+    // The read tab passes the register value, then the model entries in panel order.
+    expect_results({
+        {"TEMPCOLDCH_to_temperature", {80, 3380, 10000, 22000, 298.15}, "25.0"},
+        {"APMxSRCx_to_power_data", {0x10, 0x00, 0x18}, "128"},
+        {"SRCxREGUx_to_src_level", {8, 10}, "1.005"},
+    });
+}
+
+TEST(ChipRegistry, ReservedNamesKeepTheirDocumentedSpelling) {
+    for (const char* name : {"_IRQENx_setter", "_TEMPxxxxxx_setter"})
+        EXPECT_NE(vyri2c::find_operation(name), nullptr) << name;
+    for (const char* name : {"IRQENx_setter_base", "TEMPxxxxxx_setter_base"})
+        EXPECT_EQ(vyri2c::find_operation(name), nullptr) << name;
+}
+
+TEST(ChipRegistry, ArgumentMistakesAreUsageErrors) {
+    expect_failures({
+        {"VOVDIS_to_voltage", {1, 2}, "UsageError", "VOVDIS_to_voltage takes at most 1 arguments"},
+        {"TEMPCOLDCH_setter",
+         {-25},
+         "UsageError",
+         "TEMPCOLDCH_setter has no argument 'bet'",
+         {{"bet", 3380}}},
+        {"TEMPCOLDCH_setter",
+         {-25, 3380},
+         "UsageError",
+         "TEMPCOLDCH_setter got argument 'beta' twice",
+         {{"beta", 3380}}},
+        {"BUCKCFG_setter", {1.8}, "UsageError", "BUCKCFG_setter is missing argument 'icfg'"},
+        {"APMxCH5V_to_energy_J",
+         {0, 0, 1},
+         "UsageError",
+         "APMxCH5V_to_energy_J is missing argument 'vsto'"},
+    });
+}
