@@ -8,7 +8,7 @@ namespace vyri2c {
 
 class I2cDriver {
 public:
-    explicit I2cDriver(int i2c_address) : i2c_address(i2c_address) {}
+    explicit I2cDriver(int address) : i2c_address(address) {}
     virtual ~I2cDriver() = default;
     I2cDriver(const I2cDriver&) = delete;
     I2cDriver& operator=(const I2cDriver&) = delete;

@@ -1,0 +1,28 @@
+#include "bridge_options.hpp"
+
+#include "vyri2c/digilent_ad2.hpp"
+#include "vyri2c/errors.hpp"
+#include "vyri2c/raspberry_pi4.hpp"
+#include "vyri2c/sc18im704pwj.hpp"
+#include "vyri2c/vyr58641b.hpp"
+
+namespace vyrctl {
+
+void add_bridge_options(CLI::App& command, BridgeOptions& options) {
+    command.add_option("--bridge", options.bridge, "Bridge to the chip")
+        ->check(CLI::IsMember({"sc18im704", "rpi", "ad2"}))
+        ->capture_default_str();
+    command.add_option("--port", options.port, "Serial port of the kit, as 'vyrctl ports' lists it (sc18im704)");
+    command.add_option("--bus", options.bus, "I2C bus number (rpi)")->capture_default_str();
+    command.add_option("--psu", options.psu, "Supply voltage switched on before use, 0.5 to 5.0 V (ad2)");
+}
+
+std::unique_ptr<vyri2c::I2cDriver> open_bridge(const BridgeOptions& options) {
+    const int address = vyri2c::VYR58641B::get().I2C_ADDR();
+    if (options.bridge == "rpi") return std::make_unique<vyri2c::RaspberryPi4>(address, options.bus);
+    if (options.bridge == "ad2") return std::make_unique<vyri2c::DigilentAD2>(address, 0, 1, options.psu);
+    if (options.port.empty()) throw vyri2c::UsageError("--port is required with the sc18im704 bridge");
+    return std::make_unique<vyri2c::SC18IM704PWJ>(address, options.port);
+}
+
+}  // namespace vyrctl

@@ -1,0 +1,26 @@
+// The options that choose and open the bridge to the chip.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "vyri2c/i2c_driver.hpp"
+
+namespace vyrctl {
+
+struct BridgeOptions {
+    std::string bridge = "sc18im704";
+    std::string port;
+    int bus = 1;
+    std::optional<double> psu;
+};
+
+void add_bridge_options(CLI::App& command, BridgeOptions& options);
+
+// The chosen bridge, bound to the chip's I2C address.
+std::unique_ptr<vyri2c::I2cDriver> open_bridge(const BridgeOptions& options);
+
+}  // namespace vyrctl

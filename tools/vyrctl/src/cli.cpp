@@ -1,0 +1,64 @@
+#include "vyrctl/cli.hpp"
+
+#include <algorithm>
+#include <iostream>
+
+#include "commands.hpp"
+#include "messages.hpp"
+#include "vyri2c/errors.hpp"
+#include "vyrserial/serial_links.hpp"
+#ifdef VYRCTL_WITH_SIM
+#include "vyrsim/sim_link.hpp"
+#endif
+
+namespace vyrctl {
+
+namespace {
+
+void install_links() {
+    vyrserial::install_serial_links();
+#ifdef VYRCTL_WITH_SIM
+    vyrsim::register_sim_link();
+#endif
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, std::istream& in) {
+    install_links();
+    Context ctx{out, err, in};
+    CLI::App app("Configure, read and monitor the VYR58641B on its evaluation kit.", "vyrctl");
+    app.require_subcommand(1);
+    add_ports_command(app, ctx);
+    add_read_command(app, ctx);
+    add_calc_command(app, ctx);
+    add_image_command(app, ctx);
+    add_write_command(app, ctx);
+    add_sweep_command(app, ctx);
+
+    // CLI11 takes the arguments last to first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        const CLI::App* command = app.get_subcommands().empty() ? &app : app.get_subcommands().front();
+        err << e.what() << "\n" << command->help();
+        return 2;
+    } catch (const vyri2c::UsageError& e) {
+        const CLI::App* command = app.get_subcommands().empty() ? &app : app.get_subcommands().front();
+        err << e.what() << "\n" << command->help();
+        return 2;
+    } catch (const vyri2c::BridgeError&) {
+        err << ERROR_I2C_NOT_CONNECTED << "\n";
+        return 1;
+    } catch (const vyri2c::VyrError& e) {
+        err << vyri2c::describe(e) << "\n";
+        return 1;
+    }
+    return ctx.status;
+}
+
+}  // namespace vyrctl
