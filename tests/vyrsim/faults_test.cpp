@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "sim_bench.hpp"
+#include "vyri2c/errors.hpp"
+#include "vyri2c/serial_link.hpp"
+
+using namespace std::chrono_literals;
+using vyri2c::SC18IM704PWJ;
+
+namespace {
+
+void set(SimBench& sim, auto change) {
+    vyrsim::Faults f = sim.kit->faults();
+    change(f);
+    sim.kit->set_faults(f);
+}
+
+int pn0() { return addr("PN0"); }
+
+}  // namespace
+
+TEST(Faults, UnpluggingKillsOpenLinksForGoodAndBlocksNewOnes) {
+    SimBench sim;
+    set(sim, [](auto& f) { f.unplugged = true; });
+    EXPECT_THROW(sim.bridge.read_register(pn0()), vyri2c::SerialError);
+    EXPECT_THROW(sim.bridge.write_register(addr("VOVDIS"), 9), vyri2c::SerialError);
+    EXPECT_THROW(vyrsim::SimLink{sim.kit}, vyri2c::SerialError);
+
+    set(sim, [](auto& f) { f.unplugged = false; });
+    EXPECT_THROW(sim.bridge.read_register(pn0()), vyri2c::SerialError) << "a pulled cable leaves the port dead";
+    SC18IM704PWJ replugged(81, std::make_unique<vyrsim::SimLink>(sim.kit));
+    EXPECT_EQ(replugged.read_register(pn0()), '1');
+}
+
+TEST(Faults, MuteAndAbsentChipTimeOutReads) {
+    struct Case {
+        const char* what;
+        void (*fault)(vyrsim::Faults&);
+        bool write_lands;
+    };
+    const Case cases[] = {
+        {"mute", [](vyrsim::Faults& f) { f.mute = true; }, true},
+        {"chip absent", [](vyrsim::Faults& f) { f.chip_absent = true; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimBench sim;
+        set(sim, c.fault);
+        const auto before = sim.clock->now();
+        EXPECT_THROW(sim.bridge.read_register(pn0()), vyri2c::ShortReadError);
+        EXPECT_GE(sim.clock->now() - before, SC18IM704PWJ::READ_TIMEOUT) << "the host waited its time-out";
+        sim.write("VOVDIS", 9);
+
+        sim.kit->set_faults({});
+        EXPECT_EQ(sim.read("VOVDIS"), c.write_lands ? 9 : 6);
+    }
+}
+
+TEST(Faults, CorruptedRepliesDifferFromTheTruth) {
+    SimBench sim;
+    set(sim, [](auto& f) { f.corrupt_probability = 1.0; });
+    const auto corrupted = sim.bridge.read_n_registers(pn0(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_NE(corrupted[i], "14685"[i]) << i;
+    sim.kit->set_faults({});
+    EXPECT_EQ(sim.bridge.read_n_registers(pn0(), 5), (std::vector<int>{'1', '4', '6', '8', '5'}));
+}
+
+TEST(Faults, LateRepliesArriveLateOrMissTheTimeOut) {
+    SimBench sim;
+    set(sim, [](auto& f) { f.late = 300ms; });
+    auto before = sim.clock->now();
+    EXPECT_EQ(sim.bridge.read_register(pn0()), '1');
+    EXPECT_GE(sim.clock->now() - before, 300ms);
+
+    set(sim, [](auto& f) { f.late = 2500ms; });
+    EXPECT_THROW(sim.bridge.read_register(pn0()), vyri2c::ShortReadError);
+    // The late byte still comes, and answers whoever reads next.
+    sim.kit->set_faults({});
+    EXPECT_EQ(sim.bridge.read_register(addr("VOVDIS")), '1');
+}
+
+TEST(Faults, OutOfRangeSettingsAreRejected) {
+    SimBench sim;
+    EXPECT_THROW(set(sim, [](auto& f) { f.corrupt_probability = 1.5; }), vyri2c::ValueError);
+    EXPECT_THROW(set(sim, [](auto& f) { f.late = -1ms; }), vyri2c::ValueError);
+    vyrsim::KitOptions options;
+    options.speed = 0.0;
+    EXPECT_THROW(vyrsim::Kit(sim.clock, options), vyri2c::ValueError);
+}
+
+TEST(LineRate, EachByteTakesItsTimeOnTheLine) {
+    vyrsim::KitOptions options;
+    options.line_rate = true;
+    SimBench sim(options);
+    const auto before = sim.clock->now();
+    sim.bridge.read_n_registers(0, 49);
+    // 8 bytes out, then 49 bytes back.
+    EXPECT_EQ(sim.clock->now() - before, 57 * vyrsim::BYTE_TIME);
+}
+
+TEST(SimPort, TheLinkFactoryOpensTheRegisteredKit) {
+    const auto kit = vyrsim::register_sim_link();
+    SC18IM704PWJ bridge(81, vyrsim::SIM_PORT_NAME);
+    const auto pn = bridge.read_n_registers(pn0(), 5);
+    EXPECT_EQ(vyri2c::invoke("PNx_to_VYR_name", {pn[0], pn[1], pn[2], pn[3], pn[4]}), vyri2c::Value("VYR58641B"));
+    bridge.write_register(addr("VOVDIS"), 12);
+    // Every connection reaches the same kit, as with the real one.
+    EXPECT_EQ(SC18IM704PWJ(81, vyrsim::SIM_PORT_NAME).read_register(addr("VOVDIS")), 12);
+    EXPECT_EQ(kit->chip().peek(addr("VOVDIS")), 12);
+}
