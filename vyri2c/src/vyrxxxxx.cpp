@@ -28,7 +28,8 @@ std::int64_t find_closest_value_index(const List& lst, const Value& value) {
             best_distance = distance;
         }
     }
-    return index_of(lst, lst[best]);
+    // Equal values lie at equal distances, so the first nearest entry is also its value's first occurrence.
+    return static_cast<std::int64_t>(best);
 }
 
 Value VYRxxxxx::LUT_index_to_value(const List& lst, const Value& idx) {
