@@ -19,6 +19,17 @@ std::atomic<bool> stop_requested{false};
 
 void request_stop(int) { stop_requested = true; }
 
+// CLI11's own number checks print the type's whole range in their message.
+CLI::Validator at_least(double low, bool strictly) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            double value = 0.0;
+            const bool ok = CLI::detail::lexical_cast(text, value) && (strictly ? value > low : value >= low);
+            return ok ? std::string() : fmt::format("{} must be a number {} {}", text, strictly ? "above" : "of at least", low);
+        },
+        strictly ? "POSITIVE" : "NON-NEGATIVE");
+}
+
 std::string hex(std::span<const std::uint8_t> bytes) {
     std::string text;
     for (std::uint8_t b : bytes) text += fmt::format("{}{:02X}", text.empty() ? "" : " ", b);
@@ -37,7 +48,7 @@ int main(int argc, char** argv) {
     app.add_flag("--pty")->description("Serve the kit on a new pseudo-terminal")->required();
     app.add_option("--seed", options.seed, "Seed of the physical model")->capture_default_str();
     app.add_option("--speed", options.speed, "Model seconds per real second")
-        ->check(CLI::PositiveNumber)
+        ->check(at_least(0, true))
         ->capture_default_str();
     app.add_flag("--line-rate", options.line_rate, "Take 10/9600 s per byte, as at 9600 baud");
     app.add_flag("--trace", trace, "Log every bridge frame and its reply on standard error");
@@ -47,10 +58,10 @@ int main(int argc, char** argv) {
                    "Fault: share of reply bytes with flipped bits")
         ->check(CLI::Range(0.0, 1.0));
     app.add_option("--late", late_ms, "Fault: delay every reply byte by this many milliseconds")
-        ->check(CLI::NonNegativeNumber);
+        ->check(at_least(0, false));
     auto* unplug = app.add_option("--unplug-after", unplug_after_s,
                                   "Fault: hang the port up after this many seconds")
-                       ->check(CLI::NonNegativeNumber);
+                       ->check(at_least(0, false));
     CLI11_PARSE(app, argc, argv);
     options.faults.late = std::chrono::milliseconds(late_ms);
 
@@ -83,6 +94,9 @@ int main(int argc, char** argv) {
         return 0;
     } catch (const vyri2c::VyrError& e) {
         fmt::print(stderr, "vyr-sim: {}\n", vyri2c::describe(e));
+        return 1;
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "vyr-sim: {}\n", e.what());
         return 1;
     }
 }

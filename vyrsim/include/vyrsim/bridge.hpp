@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "vyrsim/i2c_bus.hpp"
@@ -28,7 +29,6 @@ public:
     // One byte from the host; the bridge's answer, if any, is appended to reply.
     void receive(std::uint8_t byte, std::vector<std::uint8_t>& reply);
 
-    std::uint8_t register_value(int index) const { return registers_[static_cast<std::size_t>(index)]; }
     // The levels the 'I' command reports.
     std::uint8_t gpio_pins() const;
     bool asleep() const { return state_ == State::ASLEEP; }
