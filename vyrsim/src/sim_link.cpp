@@ -38,11 +38,15 @@ std::optional<std::uint8_t> SimLink::read_byte(std::chrono::milliseconds timeout
     return std::nullopt;
 }
 
-std::shared_ptr<Kit> register_sim_link(KitOptions options) {
-    auto kit = std::make_shared<Kit>(std::make_shared<RealClock>(), std::move(options));
+void register_sim_link(std::shared_ptr<Kit> kit) {
     vyri2c::register_link(SIM_PORT_NAME, [kit](const std::string&) -> std::unique_ptr<vyri2c::SerialLink> {
         return std::make_unique<SimLink>(kit);
     });
+}
+
+std::shared_ptr<Kit> register_sim_link(KitOptions options) {
+    auto kit = std::make_shared<Kit>(std::make_shared<RealClock>(), std::move(options));
+    register_sim_link(kit);
     return kit;
 }
 

@@ -33,7 +33,9 @@ private:
 };
 
 // Registers the opener of "SIM" with the bridge layer's link factory: every link opened on that
-// name talks to the returned kit, which runs on the wall clock.
+// name talks to the given kit (tests pass one on a virtual clock).
+void register_sim_link(std::shared_ptr<Kit> kit);
+// The same with a new kit on the wall clock, which is returned.
 std::shared_ptr<Kit> register_sim_link(KitOptions options = {});
 
 }  // namespace vyrsim
