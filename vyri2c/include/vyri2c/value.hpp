@@ -19,20 +19,21 @@ class Value {
 public:
     enum class Kind { None, Bool, Int, Float, Text, Sequence, Mapping };
 
-    Value() = default;
-    Value(std::nullptr_t) {}
-    Value(bool b) : data_(b) {}
-    Value(int i) : data_(std::int64_t{i}) {}
-    Value(long i) : data_(std::int64_t{i}) {}
-    Value(long long i) : data_(std::int64_t{i}) {}
-    Value(unsigned i) : data_(std::int64_t{i}) {}
-    Value(double d) : data_(d) {}
-    Value(const char* s) : data_(std::string(s)) {}
-    Value(std::string s) : data_(std::move(s)) {}
-    Value(std::string_view s) : data_(std::string(s)) {}
-    Value(List l) : data_(std::move(l)) {}
-    Value(std::initializer_list<Value> l) : data_(List(l)) {}
-    Value(Map m) : data_(std::move(m)) {}
+    // Defined below MapEntry: clang with libstdc++ needs it complete for the constructors.
+    Value();
+    Value(std::nullptr_t);
+    Value(bool b);
+    Value(int i);
+    Value(long i);
+    Value(long long i);
+    Value(unsigned i);
+    Value(double d);
+    Value(const char* s);
+    Value(std::string s);
+    Value(std::string_view s);
+    Value(List l);
+    Value(std::initializer_list<Value> l);
+    Value(Map m);
 
     Kind kind() const { return static_cast<Kind>(data_.index()); }
     bool is_none() const { return kind() == Kind::None; }
@@ -78,6 +79,21 @@ struct MapEntry {
     Value value;
     friend bool operator==(const MapEntry&, const MapEntry&) = default;
 };
+
+inline Value::Value() = default;
+inline Value::Value(std::nullptr_t) {}
+inline Value::Value(bool b) : data_(b) {}
+inline Value::Value(int i) : data_(std::int64_t{i}) {}
+inline Value::Value(long i) : data_(std::int64_t{i}) {}
+inline Value::Value(long long i) : data_(std::int64_t{i}) {}
+inline Value::Value(unsigned i) : data_(std::int64_t{i}) {}
+inline Value::Value(double d) : data_(d) {}
+inline Value::Value(const char* s) : data_(std::string(s)) {}
+inline Value::Value(std::string s) : data_(std::move(s)) {}
+inline Value::Value(std::string_view s) : data_(std::string(s)) {}
+inline Value::Value(List l) : data_(std::move(l)) {}
+inline Value::Value(std::initializer_list<Value> l) : data_(List(l)) {}
+inline Value::Value(Map m) : data_(std::move(m)) {}
 
 // Shortest decimal text that reads back as d, always with a fractional part or an exponent.
 std::string float_repr(double d);
