@@ -9,8 +9,9 @@ using vyri2c::VYR58641B;
 TEST(ChipRegisters, PowerOnImageHoldsTheMapDefaultsAndThePartNumber) {
     SimBench sim;
     const auto image = sim.bridge.read_n_registers(0, 44);
-    for (const auto& r : VYR58641B::get().REG().get_register_list())
+    for (const auto& r : VYR58641B::get().REG().get_register_list()) {
         if (r.writable()) EXPECT_EQ(image[r.address], r.default_value) << r.name;
+    }
 
     const auto pn = sim.bridge.read_n_registers(addr("PN0"), 5);
     EXPECT_EQ(vyri2c::invoke("PNx_to_VYR_name", {pn[0], pn[1], pn[2], pn[3], pn[4]}), vyri2c::Value("VYR58641B"));
