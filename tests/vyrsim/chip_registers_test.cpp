@@ -10,7 +10,9 @@ TEST(ChipRegisters, PowerOnImageHoldsTheMapDefaultsAndThePartNumber) {
     SimBench sim;
     const auto image = sim.bridge.read_n_registers(0, 44);
     for (const auto& r : VYR58641B::get().REG().get_register_list()) {
-        if (r.writable()) EXPECT_EQ(image[r.address], r.default_value) << r.name;
+        if (r.writable()) {
+            EXPECT_EQ(image[r.address], r.default_value) << r.name;
+        }
     }
 
     const auto pn = sim.bridge.read_n_registers(addr("PN0"), 5);
