@@ -32,7 +32,9 @@ std::FILE* create_temporary(const std::filesystem::path& path, std::filesystem::
     std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
         temporary = path;
-        temporary += "." + std::to_string(random()) + ".tmp";
+        temporary += ".";
+        temporary += std::to_string(random());
+        temporary += ".tmp";
         if (std::FILE* file = std::fopen(temporary.string().c_str(), "wx")) return file;
         if (errno != EEXIST) break;
     }

@@ -60,12 +60,19 @@ const ComboboxToYaml& vyr58641_combobox_to_yaml() {
 std::string yaml_title_padder(std::string_view title, char pad_char, int max_len) {
     auto length = static_cast<long>(characters(title));
     if (length > max_len) throw ValueError("String too long");
-    if (length == 0) return "#" + std::string(static_cast<std::size_t>(std::max(max_len - 2, 0)), pad_char) + "#";
-    long pad = max_len - length;
-    long left = std::max(pad / 2 - 2, 0L);
-    long right = std::max(pad - pad / 2 - 2, 0L);
-    return "#" + std::string(static_cast<std::size_t>(left), pad_char) + " " + std::string(title) +
-           " " + std::string(static_cast<std::size_t>(right), pad_char) + "#";
+    std::string line = "#";
+    if (length == 0) {
+        line.append(static_cast<std::size_t>(std::max(max_len - 2, 0)), pad_char);
+    } else {
+        long pad = max_len - length;
+        line.append(static_cast<std::size_t>(std::max(pad / 2 - 2, 0L)), pad_char);
+        line += ' ';
+        line += title;
+        line += ' ';
+        line.append(static_cast<std::size_t>(std::max(pad - pad / 2 - 2, 0L)), pad_char);
+    }
+    line += '#';
+    return line;
 }
 
 std::string encode_config_value(const std::variant<bool, std::string>& value,
@@ -75,7 +82,10 @@ std::string encode_config_value(const std::variant<bool, std::string>& value,
     for (const auto& [shown, in_file] : table) {
         if (shown != text) continue;
         if (in_file.is_bool()) return in_file.as_bool() ? "True" : "False";
-        return "\"" + in_file.str() + "\"";
+        std::string word = in_file.str();
+        word.insert(word.begin(), '"');
+        word += '"';
+        return word;
     }
     // Surrounding blanks read the same but would break the line if they were line ends.
     if (parse_float_text(text)) return std::string(trimmed(text));
@@ -86,24 +96,40 @@ std::string config_file_text(std::string_view display_name,
                              const std::vector<ConfigFrameValues>& frames,
                              const ComboboxToYaml& table) {
     std::string rule = yaml_title_padder("", '-');
-    std::string out = "\n" + rule + "\n" +
-                      yaml_title_padder(std::string(display_name) + " register configuration", '-') +
-                      "\n" + rule + "\n\n";
+    std::string title(display_name);
+    title += " register configuration";
+    std::string out = "\n";
+    for (const std::string& line : {rule, yaml_title_padder(title, '-'), rule}) {
+        out += line;
+        out += '\n';
+    }
+    out += '\n';
     for (const auto& frame : frames) {
         if (has_line_break(frame.yaml_frame_title))
             throw FormatError("The frame title '" + frame.yaml_frame_title + "' holds a line break");
-        if (!frame.yaml_frame_title.empty())
-            out += "\n" + yaml_title_padder(frame.yaml_frame_title, '#') + "\n";
+        if (!frame.yaml_frame_title.empty()) {
+            out += '\n';
+            out += yaml_title_padder(frame.yaml_frame_title, '#');
+            out += '\n';
+        }
         for (const auto& param : frame.params) {
             check_key(param.yaml_id);
             check_comment(param.yaml_id, param.yaml_pre_comment, "pre-comment");
             check_comment(param.yaml_id, param.yaml_inline_comment, "inline comment");
             bool holds_text = std::holds_alternative<std::string>(param.value);
-            if (holds_text && !param.yaml_pre_comment.empty()) out += param.yaml_pre_comment + "\n";
-            std::string line = param.yaml_id + ": " + encode_config_value(param.value, table);
+            if (holds_text && !param.yaml_pre_comment.empty()) {
+                out += param.yaml_pre_comment;
+                out += '\n';
+            }
+            std::string line = param.yaml_id;
+            line += ": ";
+            line += encode_config_value(param.value, table);
             std::size_t length = characters(line);
             if (length < KEY_FIELD_WIDTH) line.append(KEY_FIELD_WIDTH - length, ' ');
-            out += line + " " + param.yaml_inline_comment + "\n";
+            out += line;
+            out += ' ';
+            out += param.yaml_inline_comment;
+            out += '\n';
         }
     }
     return out;
