@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "vyri2c/errors.hpp"
 #include "vyri2c/yaml_emitter.hpp"
 #include "vyri2c/yaml_reader.hpp"
 
@@ -68,4 +69,9 @@ TEST(YamlEmitter, FloatTextsReadBackAsTheSameFloat) {
             EXPECT_EQ(back.as_float(), value) << text;
         }
     }
+}
+
+TEST(YamlEmitter, RefusesTextThatIsNotUtf8) {
+    EXPECT_THROW(emit_yaml_mapping({{"KEY", "\xFF\xFE"}}), FormatError);
+    EXPECT_THROW(emit_yaml_mapping({{"\xC3", 1}}), FormatError);
 }

@@ -62,7 +62,7 @@ private:
         if (!yaml_scalar_event_initialize(&e, nullptr, nullptr,
                                           reinterpret_cast<const yaml_char_t*>(s.c_str()),
                                           static_cast<int>(s.size()), plain_implicit, 1, style))
-            throw std::bad_alloc();
+            throw FormatError("cannot write YAML: the text is not valid UTF-8");
         emit(e);
     }
 
