@@ -32,13 +32,14 @@ Value invoke(const Operation& op, const List& positional, const NamedArgs& named
         throw UsageError(op.name + " takes at most " + std::to_string(op.params.size()) + " arguments");
     std::vector<std::optional<Value>> bound(op.params.size());
     for (std::size_t i = 0; i < positional.size(); ++i) bound[i] = positional[i];
-    for (const auto& [name, value] : named) {
+    for (const auto& argument : named) {
+        const std::string& name = argument.first;
         auto it = std::find_if(op.params.begin(), op.params.end(),
-                               [&](const Param& p) { return p.name == name; });
+                               [&name](const Param& p) { return p.name == name; });
         if (it == op.params.end()) throw UsageError(op.name + " has no argument '" + name + "'");
         auto& slot = bound[static_cast<std::size_t>(it - op.params.begin())];
         if (slot) throw UsageError(op.name + " got argument '" + name + "' twice");
-        slot = value;
+        slot = argument.second;
     }
     List args;
     for (std::size_t i = 0; i < bound.size(); ++i) {
