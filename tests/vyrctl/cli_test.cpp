@@ -72,6 +72,7 @@ TEST(VyrctlCalc, UnknownOperationsAndWrongArgumentsPrintTheUsage) {
         {"calc", "VOVDIS_setter"},
         {"calc", "VOVDIS_setter", "2.5", "3.0"},
         {"calc", "VOVDIS_setter", "volts=2.5"},
+        {"calc", "VOVDIS_setter", "[1,"},
         {"calc"},
     };
     for (const auto& args : cases) {

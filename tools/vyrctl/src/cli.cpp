@@ -26,7 +26,7 @@ void install_links() {
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, std::istream& in) {
     install_links();
-    Context ctx{out, err, in};
+    Context ctx{out, err, in, 0, {}};
     CLI::App app("Configure, read and monitor the VYR58641B on its evaluation kit.", "vyrctl");
     app.require_subcommand(1);
     add_ports_command(app, ctx);
@@ -49,7 +49,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 2;
     } catch (const vyri2c::UsageError& e) {
         const CLI::App* command = app.get_subcommands().empty() ? &app : app.get_subcommands().front();
-        err << e.what() << "\n" << command->help();
+        err << e.what() << "\n" << (ctx.usage.empty() ? command->help() : ctx.usage);
         return 2;
     } catch (const vyri2c::BridgeError&) {
         err << ERROR_I2C_NOT_CONNECTED << "\n";

@@ -10,33 +10,51 @@ namespace vyrctl {
 
 namespace {
 
+// NAME(param, param=default, ...)
+std::string signature(const vyri2c::Operation& op) {
+    std::string text = op.name + "(";
+    for (std::size_t i = 0; i < op.params.size(); ++i) {
+        if (i) text += ", ";
+        text += op.params[i].name;
+        if (op.params[i].default_value) text += "=" + op.params[i].default_value->repr();
+    }
+    return text + ")";
+}
+
 std::string operation_list() {
     std::string text = "Operations:\n";
-    for (const auto& op : vyri2c::operations()) {
-        text += "  " + op.name + "(";
-        for (std::size_t i = 0; i < op.params.size(); ++i) {
-            if (i) text += ", ";
-            text += op.params[i].name;
-            if (op.params[i].default_value) text += "=" + op.params[i].default_value->repr();
-        }
-        text += ")\n";
-    }
+    for (const auto& op : vyri2c::operations()) text += "  " + signature(op) + "\n";
     return text;
 }
 
+std::string usage(const vyri2c::Operation* op) {
+    return "Usage: vyrctl calc NAME [ARG ...]\n" + (op ? "  " + signature(*op) + "\n" : std::string()) +
+           "Run 'vyrctl calc --help' for the operations and their arguments.\n";
+}
+
 void calculate(Context& ctx, const std::vector<std::string>& words) {
+    ctx.usage = usage(nullptr);
     if (words.empty()) throw vyri2c::UsageError("an operation NAME is required");
     const auto* op = vyri2c::find_operation(words[0]);
     if (!op) throw vyri2c::UsageError("unknown operation '" + words[0] + "'");
+    ctx.usage = usage(op);
     static const std::regex NAMED(R"(^([A-Za-z_][A-Za-z0-9_]*)=(.*)$)", std::regex::extended);
     vyri2c::List positional;
     vyri2c::NamedArgs named;
     for (std::size_t i = 1; i < words.size(); ++i) {
         std::smatch m;
-        if (std::regex_match(words[i], m, NAMED))
-            named.emplace_back(m[1].str(), vyri2c::parse_yaml_node(m[2].str()));
+        bool is_named = std::regex_match(words[i], m, NAMED);
+        vyri2c::Value value;
+        try {
+            value = vyri2c::parse_yaml_node(is_named ? m[2].str() : words[i]);
+        } catch (const vyri2c::YamlError& e) {
+            // A malformed argument is a wrong call, not a failure of the operation.
+            throw vyri2c::UsageError("argument '" + words[i] + "' is not a YAML value: " + e.what());
+        }
+        if (is_named)
+            named.emplace_back(m[1].str(), std::move(value));
         else
-            positional.push_back(vyri2c::parse_yaml_node(words[i]));
+            positional.push_back(std::move(value));
     }
     ctx.out << vyri2c::invoke(*op, positional, named).str() << "\n";
 }

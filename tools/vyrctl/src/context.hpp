@@ -2,6 +2,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 namespace vyrctl {
 
@@ -10,6 +11,8 @@ struct Context {
     std::ostream& err;
     std::istream& in;
     int status = 0;
+    // Shown after a usage error of the running command instead of its whole help.
+    std::string usage;
 };
 
 }  // namespace vyrctl
