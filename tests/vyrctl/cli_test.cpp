@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 
+#include <fstream>
 #include <sstream>
+#include <algorithm>
 
 #include "vyrctl/cli.hpp"
 
@@ -114,4 +116,72 @@ TEST(VyrctlRead, OtherBridgesFailWithOneLine) {
         EXPECT_EQ(outcome.status, 1) << bridge;
         EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
     }
+}
+
+namespace {
+
+std::string example_config() { return std::string(VYR_SOURCE_DIR) + "/examples/config_reset.yaml"; }
+
+// A copy of the example with some keys given other values (or dropped when the value is empty).
+std::string config_variant(const std::vector<std::pair<std::string, std::string>>& changes) {
+    static int files = 0;
+    std::ifstream in(example_config());
+    std::string path = testing::TempDir() + "/vyrctl_config_" + std::to_string(++files) + ".yaml";
+    std::ofstream out(path);
+    for (std::string line; std::getline(in, line);) {
+        auto changed = std::find_if(changes.begin(), changes.end(),
+                                    [&line](const auto& c) { return line.rfind(c.first + ":", 0) == 0; });
+        if (changed == changes.end())
+            out << line << "\n";
+        else if (!changed->second.empty())
+            out << changed->first << ": " << changed->second << "\n";
+    }
+    return path;
+}
+
+}  // namespace
+
+TEST(VyrctlImage, ConvertsTheExampleAndReportsFailingConfigurations) {
+    auto image = run_vyrctl({"image", example_config()});
+    EXPECT_EQ(image.status, 0) << image.err;
+    EXPECT_EQ(image.out.substr(0, 36), "0x00, 0x01, 0x00, 0x01, 0x00, 0x06, ");
+    EXPECT_EQ(image.out.size(), 49 * 6 - 2 + 1u);
+
+    auto i2c = run_vyrctl({"image", example_config(), "--format", "i2ctransfer", "--bus", "3"});
+    EXPECT_EQ(i2c.out.rfind("i2ctransfer -y 3 w50@0x51 0x00 ", 0), 0u) << i2c.out;
+
+    using Changes = std::vector<std::pair<std::string, std::string>>;
+    const std::pair<Changes, std::string> failures[] = {
+        {{{"VCHRDYBUCK", ""}}, "KeyError: VCHRDYBUCK\n"},
+        {{{"SRC1_MODE", "\"Constant Voltage\""}, {"SRC1_LVL", "9.5"}},
+         "AssertionError: The SRC level specified in the Yaml file is out of range\n"},
+        {{{"VOVDIS", "3"}}, "AssertionError\n"},
+    };
+    for (const auto& [changes, message] : failures) {
+        auto outcome = run_vyrctl({"image", config_variant(changes)});
+        EXPECT_EQ(outcome.status, 1) << message;
+        EXPECT_EQ(outcome.out, "") << message;
+        EXPECT_EQ(outcome.err, message);
+    }
+
+    auto broken = run_vyrctl({"image", config_variant({{"VOVDIS", "[2.5"}})});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.err.find("line"), std::string::npos) << broken.err;
+    EXPECT_EQ(run_vyrctl({"image", example_config(), "--format", "xml"}).status, 2);
+}
+
+TEST(VyrctlWrite, WritesTheImageAndSweepsOnTheSimulatedKit) {
+    auto written = run_vyrctl({"write", "--port", "SIM", config_variant({{"VOVDIS", "2.9"}})});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out, "Registers written successfully.\n");
+
+    auto missing = run_vyrctl({"write", "--port", "no-such-port-here", example_config()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, NOT_CONNECTED);
+
+    auto sweep = run_vyrctl({"sweep", "--port", "SIM", config_variant({{"SRC1_LOW", "[0.113, 0.3]"}})}, "\n\n");
+    EXPECT_EQ(sweep.status, 0) << sweep.err;
+    EXPECT_NE(sweep.out.find("-> 2 combinations"), std::string::npos) << sweep.out;
+    EXPECT_NE(sweep.out.find("SRC1_LOW                      : 0.3"), std::string::npos) << sweep.out;
+    EXPECT_EQ(sweep.out.substr(sweep.out.size() - 7), "Done !\n");
 }
