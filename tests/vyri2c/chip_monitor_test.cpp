@@ -1,4 +1,7 @@
 // Average power monitor and 5 V charger fields of the VYR58641B.
+#include <cstdint>
+#include <limits>
+
 #include "chip_cases.hpp"
 #include "vyri2c/vyr58641b.hpp"
 
@@ -92,6 +95,9 @@ TEST(MonitorFields, Rejections) {
         {"APMACC_setter", {2.0}, "AssertionError"},
         {"APMACC_to_apm_count", {256}, "AssertionError"},
         {"APMACC_to_apm_count", {-1}, "AssertionError"},
+        // The count is checked before it is shifted by one, so no extreme value wraps into range.
+        {"APMACC_setter", {std::numeric_limits<std::int64_t>::min()}, "AssertionError"},
+        {"APMACC_to_apm_count", {std::numeric_limits<std::int64_t>::max()}, "AssertionError"},
         {"APMxSRCx_to_counter_data", {0, 256, 0}, "AssertionError"},
         {"APMxSRCx_to_power_data", {0, 0, -1}, "AssertionError"},
         {"APMxBUCK_to_power_data", {0.0, 0, 0}, "AssertionError"},

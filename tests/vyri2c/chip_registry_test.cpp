@@ -19,6 +19,19 @@ TEST(ChipRegistry, ReservedNamesKeepTheirDocumentedSpelling) {
         EXPECT_EQ(vyri2c::find_operation(name), nullptr) << name;
 }
 
+TEST(ChipRegistry, TextHelperRejectsValuesThatAreNotCharacters) {
+    // 2**32 + 65 and 65 - 2**32 would read as "A" if the value were cut to 32 bits.
+    expect_failures({
+        {"bytes_to_str", {List{0x100000041LL}}, "AssertionError"},
+        {"bytes_to_str", {List{65 - 0x100000000LL}}, "AssertionError"},
+        {"bytes_to_str", {List{-1}}, "AssertionError"},
+        {"bytes_to_str", {List{0x110000}}, "AssertionError"},
+        {"bytes_to_str", {List{65, 0xD800}}, "AssertionError"},
+        {"bytes_to_str", {List{0xDFFF}}, "AssertionError"},
+        {"bytes_to_str", {List{65.0}}, "AssertionError"},
+    });
+}
+
 TEST(ChipRegistry, ArgumentMistakesAreUsageErrors) {
     expect_failures({
         {"VOVDIS_to_voltage", {1, 2}, "UsageError", "VOVDIS_to_voltage takes at most 1 arguments"},

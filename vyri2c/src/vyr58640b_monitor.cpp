@@ -9,18 +9,15 @@ const List& VYR58640B::APM_WINDOW_LIST() const {
     return table;
 }
 
+// The range is checked on the given value: adding or taking one first overflows at the 64-bit ends.
 Value VYR58640B::APMACC_setter(const Value& apm_count) {
-    require(apm_count.is_int());
-    auto reg = apm_count.as_int() - 1;
-    require(reg >= 0 && reg <= 255);
-    return reg;
+    require(apm_count.is_int() && apm_count.as_int() >= 1 && apm_count.as_int() <= 256);
+    return apm_count.as_int() - 1;
 }
 
 Value VYR58640B::APMACC_to_apm_count(const Value& reg) {
-    require(reg.is_int());
-    auto count = reg.as_int() + 1;
-    require(count >= 1 && count <= 256);
-    return count;
+    require(reg.is_int() && reg.as_int() >= 0 && reg.as_int() <= 255);
+    return reg.as_int() + 1;
 }
 
 Value VYR58640B::APMxSRCx_to_counter_data(const Value& reg0, const Value& reg1,

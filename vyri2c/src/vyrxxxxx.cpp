@@ -55,8 +55,11 @@ bool VYRxxxxx::is_8bit_register(const Value& regs) {
 std::string VYRxxxxx::bytes_to_str(const List& str_bytes) {
     std::string out;
     for (const auto& b : str_bytes) {
-        auto cp = static_cast<std::uint32_t>(b.as_int());
-        require(cp <= 0x10FFFF);
+        // Checked on the full value, so that no out-of-range value is cut down to a character;
+        // surrogates are no characters and have no UTF-8 form.
+        std::int64_t value = b.as_int();
+        require(value >= 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF));
+        auto cp = static_cast<std::uint32_t>(value);
         // UTF-8, so that code points above 127 stay one character.
         if (cp < 0x80) {
             out += static_cast<char>(cp);
