@@ -97,6 +97,14 @@ TEST(ConfigurationMapping, KeysAreReadStepByStep) {
     // The interrupts (step 16) are read before the charger (step 17) and its bad threshold.
     EXPECT_EQ(missing_key(with(without(base, {"IRQ_TEMPDONE_ENABLE"}), {{"CHG5V_THRESH", 3.31}})),
               "IRQ_TEMPDONE_ENABLE");
+    // Within a step every key is read before its encoder sees the first, rejected, value.
+    const std::pair<const char*, const char*> bad_then_missing[] = {
+        {"BOOST1_ENABLE", "BOOST1_TMULT"}, {"BUCK_VLOAD", "BUCK_TMULT"}, {"TEMP_COLD_CHARGE", "RDIV"},
+        {"SRC1_LOW", "SRC2_LOW"}, {"APM_SRC1_ENABLE", "APM_CHG5VEN"}, {"CHG5V_EN", "CHG5V_THRESH"},
+        {"SRC2_MPPT_RATIO", "SRC2_MPPT_WAIT"},
+    };
+    for (const auto& [bad, missing] : bad_then_missing)
+        EXPECT_EQ(missing_key(with(without(base, {missing}), {{bad, List{}}})), missing) << bad;
     // The buck threshold comes after every key of steps 1 to 18 was read and accepted.
     VYR58641B_Controller controller;
     EXPECT_THROW(controller.apply_yaml_config(
