@@ -62,4 +62,14 @@ inline void expect_failures(const std::vector<Failure>& cases) {
     }
 }
 
+// Table values at given positions: floats, each the double nearest to its three-decimal value.
+inline void expect_entries(const List& table, const std::vector<std::pair<std::size_t, double>>& entries) {
+    for (const auto& [index, value] : entries) {
+        SCOPED_TRACE(index);
+        ASSERT_LT(index, table.size());
+        EXPECT_TRUE(table[index].is_float());
+        EXPECT_EQ(table[index].as_float(), value);
+    }
+}
+
 }  // namespace chip_cases

@@ -11,15 +11,6 @@ namespace {
 const char* const LEVEL_OUT_OF_RANGE = "The SRC level specified in the Yaml file is out of range";
 const char* const UNAUTHORIZED_CODE = "The register value is not within the authorized values";
 
-void expect_entries(const List& table, const std::vector<std::pair<std::size_t, double>>& entries) {
-    for (const auto& [index, value] : entries) {
-        SCOPED_TRACE(index);
-        ASSERT_LT(index, table.size());
-        EXPECT_TRUE(table[index].is_float());
-        EXPECT_EQ(table[index].as_float(), value);
-    }
-}
-
 }  // namespace
 
 TEST(SourceTables, LevelTableSegmentsRoundHalfUp) {

@@ -6,20 +6,6 @@ using namespace chip_cases;
 using vyri2c::VYR072x;
 using vyri2c::VYR58641B;
 
-namespace {
-
-// Values at given positions; the stored doubles must be the nearest to the three-decimal values.
-void expect_entries(const List& table, const std::vector<std::pair<std::size_t, double>>& entries) {
-    for (const auto& [index, value] : entries) {
-        SCOPED_TRACE(index);
-        ASSERT_LT(index, table.size());
-        EXPECT_TRUE(table[index].is_float());
-        EXPECT_EQ(table[index].as_float(), value);
-    }
-}
-
-}  // namespace
-
 TEST(StorageTables, FormulaTablesRoundHalfUpToThreeDecimals) {
     const auto& chip = VYR58641B::get();
     ASSERT_EQ(chip.VOVDIS_LIST().size(), 64u);
