@@ -8,10 +8,10 @@ std::vector<Operation> temperature_operations() {
     using binding::op_with;
     using C = VYR58641B;
     // The read tab passes the model parameters by position after the value, in this order.
-    const std::vector<Param> model{{"beta", Value(3380)},
-                                   {"rth0", Value(10000)},
-                                   {"rdiv", Value(22000)},
-                                   {"t0", Value(298.15)}};
+    const std::vector<Param> model{{"beta", Value(C::THERMISTOR_BETA)},
+                                   {"rth0", Value(C::THERMISTOR_RTH0)},
+                                   {"rdiv", Value(C::THERMISTOR_RDIV)},
+                                   {"t0", Value(C::THERMISTOR_T0)}};
     auto with = [&model](const char* first) {
         std::vector<Param> params{Param{first, std::nullopt}};
         params.insert(params.end(), model.begin(), model.end());

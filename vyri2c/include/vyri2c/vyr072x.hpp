@@ -32,48 +32,52 @@ public:
     // ValueError "The register value is not within the authorized values" for a code without a level.
     virtual Value SRCx_to_voltage(const Value& reg) const;
 
-    // Thermistor thresholds: degrees Celsius <-> divider code.
+    // Thermistor thresholds: degrees Celsius <-> divider code. The default network of the kit:
+    static constexpr int THERMISTOR_BETA = 3380;
+    static constexpr int THERMISTOR_RTH0 = 10000;
+    static constexpr int THERMISTOR_RDIV = 22000;
+    static constexpr double THERMISTOR_T0 = 298.15;
     static Value TEMPPROTECT_setter(const Value& en);
     static Value TEMPPROTECT_to_enable(const Value& reg);
     // Registered as "_TEMPxxxxxx_setter".
-    static Value TEMPxxxxxx_setter_base(const Value& temp, const Value& beta = Value(3380),
-                                        const Value& rth0 = Value(10000),
-                                        const Value& rdiv = Value(22000),
-                                        const Value& t0 = Value(298.15));
+    static Value TEMPxxxxxx_setter_base(const Value& temp, const Value& beta = Value(THERMISTOR_BETA),
+                                        const Value& rth0 = Value(THERMISTOR_RTH0),
+                                        const Value& rdiv = Value(THERMISTOR_RDIV),
+                                        const Value& t0 = Value(THERMISTOR_T0));
     static Value TEMP_to_temperature(const Value& reg, const Value& beta, const Value& rth0,
                                      const Value& rdiv, const Value& t0);
-    virtual Value TEMPCOLDCH_setter(const Value& temp, const Value& beta = Value(3380),
-                                    const Value& rth0 = Value(10000),
-                                    const Value& rdiv = Value(22000),
-                                    const Value& t0 = Value(298.15)) const;
-    virtual Value TEMPHOTCH_setter(const Value& temp, const Value& beta = Value(3380),
-                                   const Value& rth0 = Value(10000),
-                                   const Value& rdiv = Value(22000),
-                                   const Value& t0 = Value(298.15)) const;
-    virtual Value TEMPCOLDDIS_setter(const Value& temp, const Value& beta = Value(3380),
-                                     const Value& rth0 = Value(10000),
-                                     const Value& rdiv = Value(22000),
-                                     const Value& t0 = Value(298.15)) const;
-    virtual Value TEMPHOTDIS_setter(const Value& temp, const Value& beta = Value(3380),
-                                    const Value& rth0 = Value(10000),
-                                    const Value& rdiv = Value(22000),
-                                    const Value& t0 = Value(298.15)) const;
-    virtual Value TEMPCOLDCH_to_temperature(const Value& reg, const Value& beta = Value(3380),
-                                            const Value& rth0 = Value(10000),
-                                            const Value& rdiv = Value(22000),
-                                            const Value& t0 = Value(298.15)) const;
-    virtual Value TEMPHOTCH_to_temperature(const Value& reg, const Value& beta = Value(3380),
-                                           const Value& rth0 = Value(10000),
-                                           const Value& rdiv = Value(22000),
-                                           const Value& t0 = Value(298.15)) const;
-    virtual Value TEMPCOLDDIS_to_temperature(const Value& reg, const Value& beta = Value(3380),
-                                             const Value& rth0 = Value(10000),
-                                             const Value& rdiv = Value(22000),
-                                             const Value& t0 = Value(298.15)) const;
-    virtual Value TEMPHOTDIS_to_temperature(const Value& reg, const Value& beta = Value(3380),
-                                            const Value& rth0 = Value(10000),
-                                            const Value& rdiv = Value(22000),
-                                            const Value& t0 = Value(298.15)) const;
+    virtual Value TEMPCOLDCH_setter(const Value& temp, const Value& beta = Value(THERMISTOR_BETA),
+                                    const Value& rth0 = Value(THERMISTOR_RTH0),
+                                    const Value& rdiv = Value(THERMISTOR_RDIV),
+                                    const Value& t0 = Value(THERMISTOR_T0)) const;
+    virtual Value TEMPHOTCH_setter(const Value& temp, const Value& beta = Value(THERMISTOR_BETA),
+                                   const Value& rth0 = Value(THERMISTOR_RTH0),
+                                   const Value& rdiv = Value(THERMISTOR_RDIV),
+                                   const Value& t0 = Value(THERMISTOR_T0)) const;
+    virtual Value TEMPCOLDDIS_setter(const Value& temp, const Value& beta = Value(THERMISTOR_BETA),
+                                     const Value& rth0 = Value(THERMISTOR_RTH0),
+                                     const Value& rdiv = Value(THERMISTOR_RDIV),
+                                     const Value& t0 = Value(THERMISTOR_T0)) const;
+    virtual Value TEMPHOTDIS_setter(const Value& temp, const Value& beta = Value(THERMISTOR_BETA),
+                                    const Value& rth0 = Value(THERMISTOR_RTH0),
+                                    const Value& rdiv = Value(THERMISTOR_RDIV),
+                                    const Value& t0 = Value(THERMISTOR_T0)) const;
+    virtual Value TEMPCOLDCH_to_temperature(const Value& reg, const Value& beta = Value(THERMISTOR_BETA),
+                                            const Value& rth0 = Value(THERMISTOR_RTH0),
+                                            const Value& rdiv = Value(THERMISTOR_RDIV),
+                                            const Value& t0 = Value(THERMISTOR_T0)) const;
+    virtual Value TEMPHOTCH_to_temperature(const Value& reg, const Value& beta = Value(THERMISTOR_BETA),
+                                           const Value& rth0 = Value(THERMISTOR_RTH0),
+                                           const Value& rdiv = Value(THERMISTOR_RDIV),
+                                           const Value& t0 = Value(THERMISTOR_T0)) const;
+    virtual Value TEMPCOLDDIS_to_temperature(const Value& reg, const Value& beta = Value(THERMISTOR_BETA),
+                                             const Value& rth0 = Value(THERMISTOR_RTH0),
+                                             const Value& rdiv = Value(THERMISTOR_RDIV),
+                                             const Value& t0 = Value(THERMISTOR_T0)) const;
+    virtual Value TEMPHOTDIS_to_temperature(const Value& reg, const Value& beta = Value(THERMISTOR_BETA),
+                                            const Value& rth0 = Value(THERMISTOR_RTH0),
+                                            const Value& rdiv = Value(THERMISTOR_RDIV),
+                                            const Value& t0 = Value(THERMISTOR_T0)) const;
 
     // Interrupt enables: [first register, second register] from the names to enable.
     // Registered as "_IRQENx_setter".

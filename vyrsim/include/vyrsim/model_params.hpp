@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "vyri2c/vyr072x.hpp"
+
 namespace vyrsim {
 
 // The defaults are the documented simulated kit; tests change them to provoke states.
@@ -43,10 +45,10 @@ struct ModelParams {
     double charger_on_s = 30.0;
 
     // Thermistor network (the chip's default) and the drifting temperature it sees.
-    double thermistor_beta = 3380.0;
-    double thermistor_rth0_ohm = 10000.0;
-    double thermistor_rdiv_ohm = 22000.0;
-    double thermistor_t0_k = 298.15;
+    double thermistor_beta = vyri2c::VYR072x::THERMISTOR_BETA;
+    double thermistor_rth0_ohm = vyri2c::VYR072x::THERMISTOR_RTH0;
+    double thermistor_rdiv_ohm = vyri2c::VYR072x::THERMISTOR_RDIV;
+    double thermistor_t0_k = vyri2c::VYR072x::THERMISTOR_T0;
     double temperature_mean_c = 25.0;
     double temperature_swing_c = 10.0;
     double temperature_period_s = 900.0;
