@@ -36,7 +36,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     add_write_command(app, ctx);
     add_sweep_command(app, ctx);
 
-    // CLI11 takes the arguments last to first.
+    // CLI11 takes the arguments last to first; its help() is that of the command being run.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
@@ -44,12 +44,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         out << app.help();
         return 0;
     } catch (const CLI::ParseError& e) {
-        const CLI::App* command = app.get_subcommands().empty() ? &app : app.get_subcommands().front();
-        err << e.what() << "\n" << command->help();
+        err << e.what() << "\n" << app.help();
         return 2;
     } catch (const vyri2c::UsageError& e) {
-        const CLI::App* command = app.get_subcommands().empty() ? &app : app.get_subcommands().front();
-        err << e.what() << "\n" << (ctx.usage.empty() ? command->help() : ctx.usage);
+        err << e.what() << "\n" << (ctx.usage.empty() ? app.help() : ctx.usage);
         return 2;
     } catch (const vyri2c::BridgeError&) {
         err << ERROR_I2C_NOT_CONNECTED << "\n";
