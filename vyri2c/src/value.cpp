@@ -68,24 +68,16 @@ namespace {
 
 bool is_numeric(const Value& v) { return v.is_bool() || v.is_int() || v.is_float(); }
 
+// A truth value or an integer as the integer it stands for.
+std::int64_t integer_of(const Value& v) { return v.is_bool() ? (v.as_bool() ? 1 : 0) : v.as_int(); }
+
 // Exact comparison across integer and float, as mathematics has it (2**53 + 1 != 2.0**53).
 bool numbers_equal(const Value& a, const Value& b) {
-    if (a.is_float() || b.is_float()) {
-        if (!(a.is_float() && b.is_float())) {
-            const Value& f = a.is_float() ? a : b;
-            const Value& i = a.is_float() ? b : a;
-            double d = f.as_float();
-            if (!std::isfinite(d) || d != std::trunc(d)) return false;
-            if (d < -9.3e18 || d > 9.3e18) return false;
-            std::int64_t n = i.is_bool() ? (i.as_bool() ? 1 : 0) : i.as_int();
-            return static_cast<long double>(d) == static_cast<long double>(n);
-        }
-        return a.as_float() == b.as_float();
-    }
-    auto to_int = [](const Value& v) -> std::int64_t {
-        return v.is_bool() ? (v.as_bool() ? 1 : 0) : v.as_int();
-    };
-    return to_int(a) == to_int(b);
+    if (a.is_float() && b.is_float()) return a.as_float() == b.as_float();
+    if (!a.is_float() && !b.is_float()) return integer_of(a) == integer_of(b);
+    double d = (a.is_float() ? a : b).as_float();
+    if (!std::isfinite(d) || d != std::trunc(d) || d < -9.3e18 || d > 9.3e18) return false;
+    return static_cast<long double>(d) == static_cast<long double>(integer_of(a.is_float() ? b : a));
 }
 
 std::string text_repr(const std::string& s) {
