@@ -123,10 +123,13 @@ namespace {
 std::string example_config() { return std::string(VYR_SOURCE_DIR) + "/examples/config_reset.yaml"; }
 
 // A copy of the example with some keys given other values (or dropped when the value is empty).
+// Named after the running test: CTest runs the tests as parallel processes sharing one temp folder.
 std::string config_variant(const std::vector<std::pair<std::string, std::string>>& changes) {
     static int files = 0;
     std::ifstream in(example_config());
-    std::string path = testing::TempDir() + "/vyrctl_config_" + std::to_string(++files) + ".yaml";
+    std::string path = testing::TempDir() + "/vyrctl_" +
+                       testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                       std::to_string(++files) + ".yaml";
     std::ofstream out(path);
     for (std::string line; std::getline(in, line);) {
         auto changed = std::find_if(changes.begin(), changes.end(),
