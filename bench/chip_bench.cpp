@@ -1,7 +1,7 @@
 // Cost of the chip model's nearest-entry search and of the thermistor encoder and decoder.
 #include <benchmark/benchmark.h>
 
-#include "vyri2c/vyr58641b.hpp"
+#include "vyri2c/chips/vyr58641b.hpp"
 
 namespace {
 

@@ -3,16 +3,17 @@
 
 #include <filesystem>
 
-#include "../examples/config_reset_frames.hpp"
-#include "vyri2c/config_file.hpp"
-#include "vyri2c/vyr58641b_controller.hpp"
+#include "config_reset_frames.hpp"
+#include "source_tree.hpp"
+#include "vyri2c/config/config_file.hpp"
+#include "vyri2c/config/vyr58641b_controller.hpp"
 
 using namespace vyri2c;
 
 namespace {
 
 const std::filesystem::path EXAMPLE =
-    std::filesystem::path(__FILE__).parent_path() / "../examples/config_reset.yaml";
+    fixtures::source_file("examples/config_reset.yaml");
 
 std::filesystem::path scratch_file() {
     return std::filesystem::temp_directory_path() / "vyr_config_bench.yaml";

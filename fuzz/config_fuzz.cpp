@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "vyri2c/errors.hpp"
-#include "vyri2c/image_export.hpp"
-#include "vyri2c/vyr58641b_controller.hpp"
-#include "vyri2c/yaml_emitter.hpp"
-#include "vyri2c/yaml_reader.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/config/image_export.hpp"
+#include "vyri2c/config/vyr58641b_controller.hpp"
+#include "vyri2c/yaml/yaml_emitter.hpp"
+#include "vyri2c/yaml/yaml_reader.hpp"
 
 using namespace vyri2c;
 

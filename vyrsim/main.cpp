@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "vyri2c/errors.hpp"
+#include "vyri2c/core/errors.hpp"
 #include "vyrsim/kit.hpp"
 #include "vyrsim/pty_server.hpp"
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <algorithm>
 
+#include "source_tree.hpp"
 #include "vyrctl/cli.hpp"
 
 namespace {
@@ -120,7 +121,7 @@ TEST(VyrctlRead, OtherBridgesFailWithOneLine) {
 
 namespace {
 
-std::string example_config() { return std::string(VYR_SOURCE_DIR) + "/examples/config_reset.yaml"; }
+std::string example_config() { return fixtures::source_file("examples/config_reset.yaml").string(); }
 
 // A copy of the example with some keys given other values (or dropped when the value is empty).
 // Named after the running test: CTest runs the tests as parallel processes sharing one temp folder.

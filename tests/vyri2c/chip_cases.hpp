@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "vyri2c/errors.hpp"
-#include "vyri2c/operations.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/registry/operations.hpp"
 
 namespace chip_cases {
 

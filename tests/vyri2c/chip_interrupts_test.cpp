@@ -1,6 +1,6 @@
 // Interrupt enables and flags, status flags and monitor error flags of the VYR58641B.
 #include "chip_cases.hpp"
-#include "vyri2c/vyr58641b.hpp"
+#include "vyri2c/chips/vyr58641b.hpp"
 
 using namespace chip_cases;
 

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "chip_cases.hpp"
-#include "vyri2c/vyr58641b.hpp"
+#include "vyri2c/chips/vyr58641b.hpp"
 
 using namespace chip_cases;
 using vyri2c::VYR072x;

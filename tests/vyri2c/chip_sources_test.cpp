@@ -1,6 +1,6 @@
 // Source regulation, MPPT, source-low, boosts and source voltages of the VYR58641B.
 #include "chip_cases.hpp"
-#include "vyri2c/vyr58641b.hpp"
+#include "vyri2c/chips/vyr58641b.hpp"
 
 using namespace chip_cases;
 using vyri2c::VYR072x;

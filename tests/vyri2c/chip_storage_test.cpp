@@ -1,6 +1,6 @@
 // Storage thresholds, buck converter and storage voltage of the VYR58641B.
 #include "chip_cases.hpp"
-#include "vyri2c/vyr58641b.hpp"
+#include "vyri2c/chips/vyr58641b.hpp"
 
 using namespace chip_cases;
 using vyri2c::VYR072x;

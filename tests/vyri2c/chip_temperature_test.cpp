@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "chip_cases.hpp"
-#include "vyri2c/vyr58641b.hpp"
+#include "vyri2c/chips/vyr58641b.hpp"
 
 using namespace chip_cases;
 

@@ -5,17 +5,18 @@
 #include <fstream>
 #include <sstream>
 
-#include "../../examples/config_reset_frames.hpp"
-#include "vyri2c/config_file.hpp"
-#include "vyri2c/vyr58641b.hpp"
-#include "vyri2c/vyr58641b_controller.hpp"
+#include "config_reset_frames.hpp"
+#include "source_tree.hpp"
+#include "vyri2c/config/config_file.hpp"
+#include "vyri2c/chips/vyr58641b.hpp"
+#include "vyri2c/config/vyr58641b_controller.hpp"
 
 using namespace vyri2c;
 
 namespace {
 
 const std::filesystem::path EXAMPLE =
-    std::filesystem::path(__FILE__).parent_path() / "../../examples/config_reset.yaml";
+    fixtures::source_file("examples/config_reset.yaml");
 
 std::vector<int> image_of(const std::filesystem::path& file) {
     VYR58641B_Controller controller;

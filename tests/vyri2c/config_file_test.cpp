@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "vyri2c/config_file.hpp"
-#include "vyri2c/errors.hpp"
-#include "vyri2c/yaml_reader.hpp"
+#include "vyri2c/config/config_file.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/yaml/yaml_reader.hpp"
 
 using namespace vyri2c;
 

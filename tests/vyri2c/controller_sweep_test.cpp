@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "recording_link.hpp"
-#include "vyri2c/errors.hpp"
-#include "vyri2c/sc18im704pwj.hpp"
-#include "vyri2c/vyr58641b_controller.hpp"
-#include "vyri2c/vyrxxxxx_controller.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/bridges/sc18im704pwj.hpp"
+#include "vyri2c/config/vyr58641b_controller.hpp"
+#include "vyri2c/config/vyrxxxxx_controller.hpp"
 
 using namespace vyri2c;
 

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "vyri2c/errors.hpp"
-#include "vyri2c/vyr58641b_controller.hpp"
-#include "vyri2c/yaml_reader.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/config/vyr58641b_controller.hpp"
+#include "source_tree.hpp"
+#include "vyri2c/yaml/yaml_reader.hpp"
 
 using namespace vyri2c;
 
 namespace {
 
 Value reset_config() {
-    static const Value config = read_yaml_file(std::filesystem::path(__FILE__).parent_path() /
-                                               "../../examples/config_reset.yaml");
+    static const Value config = read_yaml_file(fixtures::source_file("examples/config_reset.yaml"));
     return config;
 }
 

@@ -10,8 +10,8 @@
 
 #include <fmt/format.h>
 
-#include "vyri2c/digilent_ad2.hpp"
-#include "vyri2c/errors.hpp"
+#include "vyri2c/bridges/digilent_ad2.hpp"
+#include "vyri2c/core/errors.hpp"
 
 using namespace vyri2c;
 using Log = std::vector<std::string>;

@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "vyri2c/errors.hpp"
-#include "vyri2c/image_export.hpp"
-#include "vyri2c/vyr58641b_controller.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/config/image_export.hpp"
+#include "vyri2c/config/vyr58641b_controller.hpp"
 
 using namespace vyri2c;
 

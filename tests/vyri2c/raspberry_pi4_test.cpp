@@ -12,8 +12,8 @@
 
 #include <fmt/format.h>
 
-#include "vyri2c/errors.hpp"
-#include "vyri2c/raspberry_pi4.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/bridges/raspberry_pi4.hpp"
 
 using namespace vyri2c;
 using Log = std::vector<std::string>;

@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "vyri2c/errors.hpp"
-#include "vyri2c/serial_link.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/bridges/serial_link.hpp"
 
 struct Wire {
     std::vector<std::vector<std::uint8_t>> frames;

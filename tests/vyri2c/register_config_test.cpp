@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "vyri2c/errors.hpp"
-#include "vyri2c/vyr58640b_controller.hpp"
-#include "vyri2c/vyr58641b_controller.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/config/vyr58640b_controller.hpp"
+#include "vyri2c/config/vyr58641b_controller.hpp"
 
 using namespace vyri2c;
 

@@ -2,8 +2,8 @@
 
 #include <tuple>
 
-#include "vyri2c/errors.hpp"
-#include "vyri2c/vyr58641b.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/chips/vyr58641b.hpp"
 
 using namespace vyri2c;
 

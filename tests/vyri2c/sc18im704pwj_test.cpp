@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "recording_link.hpp"
-#include "vyri2c/errors.hpp"
-#include "vyri2c/sc18im704pwj.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/bridges/sc18im704pwj.hpp"
 
 using namespace vyri2c;
 using Bytes = std::vector<std::uint8_t>;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "recording_link.hpp"
-#include "vyri2c/errors.hpp"
-#include "vyri2c/serial_link.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/bridges/serial_link.hpp"
 
 using namespace vyri2c;
 

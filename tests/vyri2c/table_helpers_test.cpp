@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "vyri2c/errors.hpp"
-#include "vyri2c/operations.hpp"
-#include "vyri2c/vyr58641b.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/registry/operations.hpp"
+#include "vyri2c/chips/vyr58641b.hpp"
 
 using namespace vyri2c;
 

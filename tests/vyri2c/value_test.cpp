@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "vyri2c/errors.hpp"
-#include "vyri2c/value.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/core/value.hpp"
 
 using namespace vyri2c;
 

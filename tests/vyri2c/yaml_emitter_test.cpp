@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "vyri2c/errors.hpp"
-#include "vyri2c/yaml_emitter.hpp"
-#include "vyri2c/yaml_reader.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/yaml/yaml_emitter.hpp"
+#include "vyri2c/yaml/yaml_reader.hpp"
 
 using namespace vyri2c;
 

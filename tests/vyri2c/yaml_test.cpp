@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "vyri2c/errors.hpp"
-#include "vyri2c/yaml_reader.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/yaml/yaml_reader.hpp"
 
 using namespace vyri2c;
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "pseudo_terminal.hpp"
-#include "vyri2c/errors.hpp"
-#include "vyri2c/sc18im704pwj.hpp"
-#include "vyri2c/serial_link.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/bridges/sc18im704pwj.hpp"
+#include "vyri2c/bridges/serial_link.hpp"
 #include "vyrserial/qt_serial_link.hpp"
 #include "vyrserial/serial_links.hpp"
 

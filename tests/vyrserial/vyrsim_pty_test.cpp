@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "pseudo_terminal.hpp"
-#include "vyri2c/errors.hpp"
-#include "vyri2c/operations.hpp"
-#include "vyri2c/sc18im704pwj.hpp"
-#include "vyri2c/vyr58641b.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/registry/operations.hpp"
+#include "vyri2c/bridges/sc18im704pwj.hpp"
+#include "vyri2c/chips/vyr58641b.hpp"
 #include "vyrserial/serial_links.hpp"
 
 using namespace std::chrono_literals;
@@ -23,10 +23,8 @@ namespace {
 
 int addr(const char* name) { return vyri2c::VYR58641B::get().REG()[name].address; }
 
-// The simulator program, built beside the tests: <build>/tests/<this> and <build>/vyrsim/vyr-sim.
-std::filesystem::path simulator_program() {
-    return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "vyrsim" / "vyr-sim";
-}
+// The simulator program, as the build names it.
+std::filesystem::path simulator_program() { return VYR_SIM_PROGRAM; }
 
 // `vyr-sim --pty` as a user starts it; stopped with SIGTERM like Ctrl-C.
 class SimulatorProcess {

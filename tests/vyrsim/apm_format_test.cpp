@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "vyri2c/operations.hpp"
+#include "vyri2c/registry/operations.hpp"
 #include "vyrsim/apm_format.hpp"
 
 using vyrsim::encode_counter;

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "sim_bench.hpp"
-#include "vyri2c/errors.hpp"
-#include "vyri2c/serial_link.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/bridges/serial_link.hpp"
 
 using namespace std::chrono_literals;
 using vyri2c::SC18IM704PWJ;

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "vyri2c/operations.hpp"
-#include "vyri2c/sc18im704pwj.hpp"
-#include "vyri2c/vyr58641b.hpp"
+#include "vyri2c/registry/operations.hpp"
+#include "vyri2c/bridges/sc18im704pwj.hpp"
+#include "vyri2c/chips/vyr58641b.hpp"
 #include "vyrsim/kit.hpp"
 #include "vyrsim/sim_link.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "vyri2c/errors.hpp"
+#include "vyri2c/core/errors.hpp"
 
 namespace vyrserial {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "vyri2c/operations.hpp"
-#include "vyri2c/vyr58641b.hpp"
+#include "vyri2c/registry/operations.hpp"
+#include "vyri2c/chips/vyr58641b.hpp"
 
 namespace vyrsim {
 

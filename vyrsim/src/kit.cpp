@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
-#include "vyri2c/errors.hpp"
-#include "vyri2c/vyr58641b.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/chips/vyr58641b.hpp"
 
 namespace vyrsim {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "vyri2c/errors.hpp"
+#include "vyri2c/core/errors.hpp"
 #include "vyrsim/serial_line.hpp"
 
 namespace vyrsim {

@@ -1,10 +1,10 @@
 #include "bridge_options.hpp"
 
-#include "vyri2c/digilent_ad2.hpp"
-#include "vyri2c/errors.hpp"
-#include "vyri2c/raspberry_pi4.hpp"
-#include "vyri2c/sc18im704pwj.hpp"
-#include "vyri2c/vyr58641b.hpp"
+#include "vyri2c/bridges/digilent_ad2.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/bridges/raspberry_pi4.hpp"
+#include "vyri2c/bridges/sc18im704pwj.hpp"
+#include "vyri2c/chips/vyr58641b.hpp"
 
 namespace vyrctl {
 

@@ -7,7 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "vyri2c/i2c_driver.hpp"
+#include "vyri2c/core/i2c_driver.hpp"
 
 namespace vyrctl {
 

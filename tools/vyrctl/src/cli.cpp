@@ -5,7 +5,7 @@
 
 #include "commands.hpp"
 #include "messages.hpp"
-#include "vyri2c/errors.hpp"
+#include "vyri2c/core/errors.hpp"
 #include "vyrserial/serial_links.hpp"
 #ifdef VYRCTL_WITH_SIM
 #include "vyrsim/sim_link.hpp"

@@ -2,9 +2,9 @@
 #include <regex>
 
 #include "commands.hpp"
-#include "vyri2c/errors.hpp"
-#include "vyri2c/operations.hpp"
-#include "vyri2c/yaml_reader.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/registry/operations.hpp"
+#include "vyri2c/yaml/yaml_reader.hpp"
 
 namespace vyrctl {
 

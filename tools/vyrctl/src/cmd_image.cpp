@@ -1,8 +1,8 @@
 #include <ostream>
 
 #include "commands.hpp"
-#include "vyri2c/image_export.hpp"
-#include "vyri2c/vyr58641b_controller.hpp"
+#include "vyri2c/config/image_export.hpp"
+#include "vyri2c/config/vyr58641b_controller.hpp"
 
 namespace vyrctl {
 

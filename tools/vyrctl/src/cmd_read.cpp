@@ -2,7 +2,7 @@
 
 #include "bridge_options.hpp"
 #include "commands.hpp"
-#include "vyri2c/image_export.hpp"
+#include "vyri2c/config/image_export.hpp"
 
 namespace vyrctl {
 

@@ -2,7 +2,7 @@
 
 #include "bridge_options.hpp"
 #include "commands.hpp"
-#include "vyri2c/vyr58641b_controller.hpp"
+#include "vyri2c/config/vyr58641b_controller.hpp"
 
 namespace vyrctl {
 

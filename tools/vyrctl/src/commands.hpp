@@ -4,7 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include "context.hpp"
-#include "vyri2c/vyr58641b_controller.hpp"
+#include "vyri2c/config/vyr58641b_controller.hpp"
 
 namespace vyrctl {
 

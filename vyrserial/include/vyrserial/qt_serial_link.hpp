@@ -9,7 +9,7 @@
 
 #include <QSerialPort>
 
-#include "vyri2c/serial_link.hpp"
+#include "vyri2c/bridges/serial_link.hpp"
 
 namespace vyrserial {
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "vyri2c/vyr072x.hpp"
+#include "vyri2c/chips/vyr072x.hpp"
 
 namespace vyrsim {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "vyri2c/serial_link.hpp"
+#include "vyri2c/bridges/serial_link.hpp"
 #include "vyrsim/kit.hpp"
 #include "vyrsim/serial_line.hpp"
 

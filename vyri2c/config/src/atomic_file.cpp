@@ -1,0 +1,69 @@
+#include "vyri2c/config/atomic_file.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "vyri2c/core/errors.hpp"
+
+namespace vyri2c {
+
+namespace {
+
+int flush_to_disk(std::FILE* file) {
+#ifdef _WIN32
+    return _commit(_fileno(file));
+#else
+    return fsync(fileno(file));
+#endif
+}
+
+// A fresh file beside the target; "x" refuses to open one that exists already.
+std::FILE* create_temporary(const std::filesystem::path& path, std::filesystem::path& temporary) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = path;
+        temporary += ".";
+        temporary += std::to_string(random());
+        temporary += ".tmp";
+        if (std::FILE* file = std::fopen(temporary.string().c_str(), "wx")) return file;
+        if (errno != EEXIST) break;
+    }
+    throw FileError("cannot write " + path.string() + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+void replace_file_content(const std::filesystem::path& path, std::string_view content) {
+    std::filesystem::path temporary;
+    std::FILE* file = create_temporary(path, temporary);
+    bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size() &&
+                   std::fflush(file) == 0 && flush_to_disk(file) == 0;
+    int error = errno;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    std::error_code ec;
+    if (!written) {
+        std::filesystem::remove(temporary, ec);
+        throw FileError("cannot write " + path.string() + ": " + std::strerror(error));
+    }
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw FileError("cannot replace " + path.string() + ": " + ec.message());
+    }
+}
+
+}  // namespace vyri2c

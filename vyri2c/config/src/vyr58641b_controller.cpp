@@ -1,0 +1,24 @@
+#include "vyri2c/config/vyr58641b_controller.hpp"
+
+namespace vyri2c {
+
+RegisterSetConfig VYR58641B_Controller::RegConfig() { return family_image(VYR58641B::get().REG()); }
+
+VYR58641B_Controller::VYR58641B_Controller(I2cDriver* bridge)
+    : VYR58640B_Controller(VYR58641B::get(), RegConfig(), bridge) {}
+
+Value VYR58641B_Controller::BUCKCFG_setter(const Value& vcfg, const Value& icfg) const {
+    return chip().BUCKCFG_setter(vcfg, icfg);
+}
+
+Value VYR58641B_Controller::APM_setter(const Value& src1en, const Value& src2en,
+                                       const Value& loaden, const Value& chg5ven,
+                                       const Value& mode, const Value& window) const {
+    return chip().APM_setter(src1en, src2en, loaden, chg5ven, mode, window);
+}
+
+void VYR58641B_Controller::apply_chip_keys(const Value& yaml_cfg) {
+    cfg["VCHRDYBUCK"].value = chip().VCHRDYBUCK_setter(key(yaml_cfg, "VCHRDYBUCK"));
+}
+
+}  // namespace vyri2c
