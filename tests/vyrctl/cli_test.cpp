@@ -152,7 +152,7 @@ TEST(VyrctlImage, ConvertsTheExampleAndReportsFailingConfigurations) {
     EXPECT_EQ(image.out.size(), 49 * 6 - 2 + 1u);
 
     auto i2c = run_vyrctl({"image", example_config(), "--format", "i2ctransfer", "--bus", "3"});
-    EXPECT_EQ(i2c.out.rfind("i2ctransfer -y 3 w50@0x51 0x00 ", 0), 0u) << i2c.out;
+    EXPECT_EQ(i2c.out.rfind("i2ctransfer -y 3 w24@0x51 0x01 ", 0), 0u) << i2c.out;
 
     using Changes = std::vector<std::pair<std::string, std::string>>;
     const std::pair<Changes, std::string> failures[] = {

@@ -26,13 +26,15 @@ std::string register_values_text(const std::vector<int>& values) {
 
 namespace {
 
+bool writable(const RegisterConfig& entry) { return entry.rw.find('w') != std::string::npos; }
+
 std::string c_array(const RegisterSetConfig& image, const std::vector<int>& values) {
     std::string out =
         "/* Register image: {address, value} of the writable registers, in address order. */\n"
         "static const unsigned char vyr_register_image[][2] = {\n";
     auto entries = image.get_register_list();
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].rw.find('w') == std::string::npos) continue;
+        if (!writable(entries[i])) continue;
         out += fmt::format("    {{0x{:02X}, 0x{:02X}}}, /* {} */\n", entries[i].address, values[i],
                            entries[i].name);
     }
@@ -49,12 +51,27 @@ std::string json_list(const RegisterSetConfig& image, const std::vector<int>& va
     return list.dump(2) + "\n";
 }
 
-std::string i2ctransfer(const std::vector<int>& values, int bus, int i2c_address) {
+// One write message per run of consecutive writable addresses, all in one command: read-only
+// registers are never addressed, and a chip whose writable registers form one run (the
+// VYR58641B's 1 to 23) gets them in one transfer.
+std::string i2ctransfer(const RegisterSetConfig& image, const std::vector<int>& values, int bus,
+                        int i2c_address) {
     if (bus < 0) throw ValueError(fmt::format("The I2C bus number {} is negative", bus));
-    // The first byte of the write message is the register address the burst starts at.
-    std::string out = fmt::format("i2ctransfer -y {} w{}@0x{:02x} 0x00", bus, values.size() + 1,
-                                  i2c_address);
-    for (int v : values) out += fmt::format(" 0x{:02x}", v);
+    auto entries = image.get_register_list();
+    std::string out = fmt::format("i2ctransfer -y {}", bus);
+    for (std::size_t i = 0; i < entries.size();) {
+        if (!writable(entries[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < entries.size() && writable(entries[end]) &&
+               entries[end].address == entries[end - 1].address + 1)
+            ++end;
+        // The first byte of a write message is the register address its burst starts at.
+        out += fmt::format(" w{}@0x{:02x} 0x{:02x}", end - i + 1, i2c_address, entries[i].address);
+        for (; i < end; ++i) out += fmt::format(" 0x{:02x}", values[i]);
+    }
     return out + "\n";
 }
 
@@ -67,7 +84,7 @@ std::string export_image(const RegisterSetConfig& image, ImageFormat format, int
     case ImageFormat::ValueList: return register_values_text(values) + "\n";
     case ImageFormat::CArray: return c_array(image, values);
     case ImageFormat::Json: return json_list(image, values);
-    case ImageFormat::I2cTransfer: return i2ctransfer(values, bus, i2c_address);
+    case ImageFormat::I2cTransfer: return i2ctransfer(image, values, bus, i2c_address);
     }
     return {};
 }

@@ -21,8 +21,9 @@ std::string register_values_text(const std::vector<int>& values);
 // - ValueList: the clipboard form;
 // - CArray: an array of {address, value} pairs of the writable registers;
 // - Json: a list of {"name", "address", "value"} objects, one per entry;
-// - I2cTransfer: one i2ctransfer command that writes the whole image as one burst from address 0
-//   on the bus to the chip's 7-bit address.
+// - I2cTransfer: one i2ctransfer command on the bus to the chip's 7-bit address that writes the
+//   writable registers, one write message per run of consecutive addresses (the read-only
+//   registers and the part number are left alone).
 // ValueError when an image value is not a byte, or the bus is negative.
 std::string export_image(const RegisterSetConfig& image, ImageFormat format, int bus = 1,
                          int i2c_address = 0x51);
