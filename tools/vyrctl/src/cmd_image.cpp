@@ -1,4 +1,5 @@
 #include <ostream>
+#include <sstream>
 
 #include "commands.hpp"
 #include "vyri2c/config/image_export.hpp"
@@ -14,11 +15,32 @@ struct ImageOptions {
     int bus = 1;
 };
 
+// A warning of several paragraphs keeps its words; its further lines line up under the first.
+void print_warning(std::ostream& err, const std::string& warning) {
+    std::istringstream lines(warning);
+    const char* prefix = "warning: ";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) continue;
+        err << prefix << line << "\n";
+        prefix = "         ";
+    }
+}
+
 }  // namespace
 
-vyri2c::VYR58641B_Controller configured_controller(const std::string& config_file, vyri2c::I2cDriver* bridge) {
-    vyri2c::VYR58641B_Controller controller(bridge);
-    controller.apply_yaml_config(vyri2c::VYR58641B_Controller::read_yaml(config_file));
+bool report_check(Context& ctx, const vyri2c::ConfigCheck& check) {
+    for (const auto& warning : check.warnings) print_warning(ctx.err, warning);
+    if (!check.refusal) return true;
+    ctx.err << *check.refusal << "\n";
+    ctx.status = 1;
+    return false;
+}
+
+std::optional<vyri2c::VYR58641B_Controller> configured_controller(Context& ctx, const std::string& config_file) {
+    vyri2c::Value config = vyri2c::VYR58641B_Controller::read_yaml(config_file);
+    if (!report_check(ctx, vyri2c::check_vyr58641b_config(config))) return std::nullopt;
+    std::optional<vyri2c::VYR58641B_Controller> controller(std::in_place, nullptr);
+    controller->apply_yaml_config(config);
     return controller;
 }
 
@@ -33,8 +55,9 @@ void add_image_command(CLI::App& app, Context& ctx) {
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     cmd->callback([&ctx, options] {
-        auto controller = configured_controller(options->config, nullptr);
-        ctx.out << vyri2c::export_image(controller.cfg, vyri2c::image_format_from_name(options->format),
+        auto controller = configured_controller(ctx, options->config);
+        if (!controller) return;
+        ctx.out << vyri2c::export_image(controller->cfg, vyri2c::image_format_from_name(options->format),
                                         options->bus, vyri2c::VYR58641B::get().I2C_ADDR());
     });
 }

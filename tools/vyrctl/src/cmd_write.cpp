@@ -2,6 +2,7 @@
 
 #include "bridge_options.hpp"
 #include "commands.hpp"
+#include "vyri2c/config/config_check.hpp"
 #include "vyri2c/config/vyr58641b_controller.hpp"
 
 namespace vyrctl {
@@ -22,11 +23,12 @@ void add_write_command(CLI::App& app, Context& ctx) {
     cmd->add_option("CONFIG", options->config, "Configuration file (YAML)")->required();
     cmd->callback([&ctx, options] {
         // A configuration that does not convert never opens the port.
-        auto controller = configured_controller(options->config, nullptr);
+        auto controller = configured_controller(ctx, options->config);
+        if (!controller) return;
         auto bridge = open_bridge(options->bridge);
-        controller.i2c_interface = bridge.get();
-        controller.i2c_write_config();
-        controller.i2c_read_config();
+        controller->i2c_interface = bridge.get();
+        controller->i2c_write_config();
+        controller->i2c_read_config();
         ctx.out << "Registers written successfully.\n";
     });
 }
@@ -40,6 +42,8 @@ void add_sweep_command(CLI::App& app, Context& ctx) {
         ->required();
     cmd->callback([&ctx, options] {
         auto config = vyri2c::VYR58641B_Controller::read_yaml(options->config);
+        // Every listed value is checked before the port is opened, so a refused one writes nothing.
+        if (!report_check(ctx, vyri2c::check_vyr58641b_sweep(config))) return;
         auto bridge = open_bridge(options->bridge);
         vyri2c::VYR58641B_Controller controller(bridge.get());
         controller.loop_configs(config, ctx.in, ctx.out);

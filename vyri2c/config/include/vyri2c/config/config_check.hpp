@@ -1,0 +1,41 @@
+// Checking a configuration before it reaches the chip: the line that refuses it, and warnings.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vyri2c/core/value.hpp"
+
+namespace vyri2c {
+
+struct ConfigCheck {
+    // Why the chip cannot take the configuration, in one line; nothing when it can.
+    std::optional<std::string> refusal;
+    // What is ignored, guessed or contradicts itself; none of it stops the configuration.
+    std::vector<std::string> warnings;
+};
+
+// A key that the file gives more than once, with the line of the value that counts, as the
+// YAML reader reports it.
+struct RepeatedKey {
+    std::string key;
+    int line = 0;
+};
+
+// Checks a configuration mapping of the VYR58641B as its controller reads it. The refusal is the
+// first missing key or refused value in reading order (a missing key named with a similar key of
+// the file), or the controller's own failure. Warnings: repeated keys, keys that the file format
+// does not know, source modes that are taken as MPPT and, when the chip can take the
+// configuration, the storage-threshold rules on the thresholds it would get.
+ConfigCheck check_vyr58641b_config(const Value& yaml_cfg,
+                                   const std::vector<RepeatedKey>& repeated = {});
+
+// Checks a sweep before its first combination is written: the configuration with the first value
+// of every list, then each listed value on its own with the others at their first values. Stops
+// at the first refusal; each warning is given once. A sweep with an empty list has nothing to
+// check, since it writes nothing.
+ConfigCheck check_vyr58641b_sweep(const Value& sweep_cfg,
+                                  const std::vector<RepeatedKey>& repeated = {});
+
+}  // namespace vyri2c
