@@ -2,6 +2,7 @@
 #include <regex>
 
 #include "commands.hpp"
+#include "vyri2c/config/encoder_arguments.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/registry/operations.hpp"
 #include "vyri2c/yaml/yaml_reader.hpp"
@@ -56,7 +57,17 @@ void calculate(Context& ctx, const std::vector<std::string>& words) {
         else
             positional.push_back(std::move(value));
     }
-    ctx.out << vyri2c::invoke(*op, positional, named).str() << "\n";
+    try {
+        ctx.out << vyri2c::invoke(*op, positional, named).str() << "\n";
+    } catch (const vyri2c::AssertionError& e) {
+        // A bare refusal of an encoder gets what the refused argument accepts.
+        if (*e.what()) throw;
+        vyri2c::NamedArgs given = named;
+        for (std::size_t i = 0; i < positional.size(); ++i) given.emplace_back(op->params[i].name, positional[i]);
+        auto reason = vyri2c::encoder_refusal(op->name, given);
+        if (!reason) throw;
+        throw vyri2c::AssertionError(*reason);
+    }
 }
 
 }  // namespace
