@@ -40,6 +40,13 @@ void add_sweep_command(CLI::App& app, Context& ctx) {
     add_bridge_options(*cmd, options->bridge);
     cmd->add_option("CONFIG", options->config, "Configuration file (YAML) with lists of values to sweep")
         ->required();
+    cmd->footer(
+        "The sweep file is a complete configuration, as 'vyrctl image' takes it, in which any value\n"
+        "may be a list, such as SRC1_MPPT_RATIO: [35, 50, 65] (examples/sweep.yaml). Every combination\n"
+        "of the listed values is written in turn, the last listed key changing fastest, and the\n"
+        "next one waits for ENTER. Before the port is opened, each listed value is checked on its\n"
+        "own, with the other keys at their first values: a value that the chip cannot take stops\n"
+        "the sweep with its key, its value and what is accepted, and nothing is written.");
     cmd->callback([&ctx, options] {
         auto config = vyri2c::VYR58641B_Controller::read_yaml(options->config);
         // Every listed value is checked before the port is opened, so a refused one writes nothing.
