@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "source_tree.hpp"
+#include "vyri2c/config/config_check.hpp"
+#include "vyri2c/config/vyr58641b_config_keys.hpp"
+#include "vyri2c/config/vyr58641b_controller.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/yaml/yaml_reader.hpp"
+
+using namespace vyri2c;
+
+namespace {
+
+const std::string& example_text() {
+    static const std::string text = [] {
+        std::ifstream in(fixtures::source_file("examples/config_reset.yaml"));
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }();
+    return text;
+}
+
+// An edit of the example as a user makes it: the key's line replaced by "KEY: yaml", or dropped
+// when there is no text; a key the example lacks is added at the end.
+struct Edit {
+    std::string key;
+    std::optional<std::string> yaml;
+};
+
+Value edited(const std::vector<Edit>& edits) {
+    std::istringstream in(example_text());
+    std::string text;
+    std::vector<bool> used(edits.size(), false);
+    for (std::string line; std::getline(in, line);) {
+        bool replaced = false;
+        for (std::size_t i = 0; i < edits.size() && !replaced; ++i) {
+            if (line.rfind(edits[i].key + ":", 0) != 0) continue;
+            if (edits[i].yaml) text += edits[i].key + ": " + *edits[i].yaml + "\n";
+            used[i] = replaced = true;
+        }
+        if (!replaced) text += line + "\n";
+    }
+    for (std::size_t i = 0; i < edits.size(); ++i)
+        if (!used[i] && edits[i].yaml) text += edits[i].key + ": " + *edits[i].yaml + "\n";
+    return parse_yaml(text);
+}
+
+struct Case {
+    std::vector<Edit> edits;
+    std::optional<std::string> refusal;
+    std::vector<std::string> warnings;
+};
+
+}  // namespace
+
+TEST(ConfigCheck, MistakesOfANewUserGetOneLineEach) {
+    const std::string buck = "0.6, 0.9, 1.2, 1.5, 1.8, 2.2, 2.5, 2.8, 3.0 or 3.3 V, or \"OFF\"";
+    const Case cases[] = {
+        {{{"VOVDIS", "9.9"}}, "VOVDIS: 9.9 is not accepted; choose 2.4 to 3.581 V", {}},
+        {{{"VOVDIS", "abc"}}, "VOVDIS: abc is not accepted; choose 2.4 to 3.581 V", {}},
+        {{{"VOVDIS", "3"}}, "VOVDIS: 3 is not accepted; choose 2.4 to 3.581 V, with a decimal point", {}},
+        {{{"VOVDIS", "\"2.5\""}},
+         "VOVDIS: \"2.5\" is not accepted; choose 2.4 to 3.581 V, without quotes", {}},
+        {{{"VCHRDYBUCK", ""}},
+         "VCHRDYBUCK: an empty value is not accepted; choose 2.456 to 4.312 V", {}},
+        {{{"SRC1_MPPT_RATIO", "36"}},
+         "SRC1_MPPT_RATIO: 36 is not accepted; choose 35, 50, 65, 70, 75, 80 or 85 %, or \"ZMPP\"", {}},
+        {{{"SRC2_MPPT_RATIO", "\"ZMPP\""}},
+         "SRC2_MPPT_RATIO: ZMPP is not accepted; choose 35, 50, 65, 70, 75, 80, 85 or 100 %", {}},
+        {{{"SRC1_MPPT_WAIT", "2"}},
+         "SRC1_MPPT_WAIT: 2 is not accepted; choose 1.8, 3.6, 7.3, 15, 29, 116, 233 or 465 ms", {}},
+        {{{"SRC1_MODE", "\"Constant Voltage\""}, {"SRC1_LVL", "9.5"}},
+         "SRC1_LVL: 9.5 is not accepted; choose 0.0 to 4.455 V", {}},
+        {{{"BOOST1_ENABLE", "1"}}, "BOOST1_ENABLE: 1 is not accepted; choose True or False", {}},
+        {{{"BOOST2_HP_EN", "\"True\""}},
+         "BOOST2_HP_EN: \"True\" is not accepted; choose True or False, without quotes", {}},
+        {{{"APMACC_COUNT", "0"}}, "APMACC_COUNT: 0 is not accepted; choose 1 to 256", {}},
+        {{{"APMACC_COUNT", "2.0"}},
+         "APMACC_COUNT: 2.0 is not accepted; choose 1 to 256, without a decimal point", {}},
+        {{{"BUCK_VLOAD", "OFF"}}, "BUCK_VLOAD: False is not accepted; choose " + buck + ", with the quotes", {}},
+        {{{"BUCK_VLOAD", "3"}}, "BUCK_VLOAD: 3 is not accepted; choose " + buck + ", with a decimal point", {}},
+        {{{"BUCK_TMULT", "5"}}, "BUCK_TMULT: 5 is not accepted; choose 1, 2, 3, 4, 6, 8, 12 or 16", {}},
+        {{{"APM_MODE", "\"Power\""}}, "APM_MODE: Power is not accepted; choose \"counter\" or \"power\"", {}},
+        {{{"APM_WINDOW", "100"}}, "APM_WINDOW: 100 is not accepted; choose 233 or 116 ms", {}},
+        {{{"SRC2_LOW", "0.31"}},
+         "SRC2_LOW: 0.31 is not accepted; choose 0.113, 0.203, 0.255, 0.3, 0.36, 0.405, 0.51 or 0.6 V", {}},
+        {{{"CHG5V_THRESH", "3.31"}},
+         "CHG5V_THRESH: 3.31 is not accepted; choose 2.65, 2.75, 2.85, 2.95, 3.05, 3.15, 3.25, 3.3, "
+         "3.35, 3.4, 3.45, 3.5, 3.55, 3.6, 3.65, 3.7, 3.75, 3.8, 3.85, 3.9, 3.95, 4.0, 4.05, 4.1, "
+         "4.15, 4.2, 4.25, 4.3, 4.4, 4.5, 4.6 or 4.7 V", {}},
+        {{{"TEMP_HOT_DISCHARGE", "-95"}},
+         "TEMP_HOT_DISCHARGE: -95 is not accepted; choose -81.8 °C or more", {}},
+        {{{"RDIV", "x"}}, "RDIV: x is not accepted; choose a positive number (Ω)", {}},
+        {{{"TEMP_ENABLE", "abc"}}, "TEMP_ENABLE: abc is not accepted; choose True or False", {}},
+        {{{"VOVCH", std::nullopt}, {"VOVHC", "3.788"}}, "missing key VOVCH; the file has VOVHC",
+         {"unknown key VOVHC is ignored; did you mean VOVCH?"}},
+        {{{"APMACC_COUNT", std::nullopt}, {"apmacc_count", "1"}},
+         "missing key APMACC_COUNT; the file has apmacc_count",
+         {"unknown key apmacc_count is ignored; did you mean APMACC_COUNT?"}},
+        {{{"VCHRDYBUCK", std::nullopt}}, "missing key VCHRDYBUCK", {}},
+        // Ignored or guessed, and said so; the configuration still goes to the chip.
+        {{{"FUTURE_KEY", "1"}}, std::nullopt, {"unknown key FUTURE_KEY is ignored"}},
+        {{{"SRC1_LVL", std::nullopt}, {"SRC1_LEVL", "0.0"}}, std::nullopt,
+         {"unknown key SRC1_LEVL is ignored; did you mean SRC1_LVL?"}},
+        {{{"SRC2_MODE", "\"Constant voltage\""}}, std::nullopt,
+         {"SRC2_MODE: Constant voltage is not \"Constant Voltage\", \"MPPT\" or \"ZMPP\"; it is taken as MPPT"}},
+        {{{"SRC2_MODE", "\"ZMPP\""}}, std::nullopt, {}},
+        {{{"SRC1_MODE", "\"Constant Voltage\""}, {"SRC1_MPPT_RATIO", "36"}}, std::nullopt, {}},
+        {{}, std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        ConfigCheck check = check_vyr58641b_config(edited(c.edits));
+        std::string label = c.edits.empty() ? "example" : c.edits[0].key;
+        EXPECT_EQ(check.refusal, c.refusal) << label;
+        EXPECT_EQ(check.warnings, c.warnings) << label;
+    }
+}
+
+TEST(ConfigCheck, TheRefusalNamesTheKeyThatStopsTheController) {
+    const Value example = edited({});
+    for (const auto& key : vyr58641b_config_keys()) {
+        Value config = example;
+        std::erase_if(config.as_map(), [&](const MapEntry& e) { return e.key == Value(key); });
+        std::optional<std::string> thrown;
+        try {
+            VYR58641B_Controller().apply_yaml_config(config);
+        } catch (const KeyError& e) {
+            thrown = "missing key " + std::string(e.what());
+        }
+        EXPECT_EQ(check_vyr58641b_config(config).refusal, thrown) << key;
+    }
+    // A bad value before a missing key of the same step: all keys of a step are read first.
+    EXPECT_EQ(check_vyr58641b_config(edited({{"BOOST1_ENABLE", "1"}, {"BOOST1_TMULT", std::nullopt}})).refusal,
+              "missing key BOOST1_TMULT");
+
+    // Every value that the controller refuses is pinned on its key, never left to the
+    // controller's bare words.
+    const std::vector<Edit> refused[] = {
+        {{"VOVDIS", "3"}}, {{"BUCK_VLOAD", "\"3\""}}, {{"APM_MODE", "\"Power\""}}, {{"APM_WINDOW", "100"}},
+        {{"CHG5V_THRESH", "4"}}, {{"SRC1_LOW", "0.31"}}, {{"APMACC_COUNT", "0"}},
+        {{"BOOST1_ENABLE", "1"}}, {{"SRC1_MPPT_RATIO", "\"ZMPPT\""}}, {{"VCHRDYBUCK", "[]"}},
+        {{"SRC2_MPPT_PERIOD", "117"}}, {{"T0", "0"}}, {{"BETA", "abc"}}, {{"TEMP_COLD_CHARGE", "-273.15"}},
+        {{"APM_CHG5VEN", "\"no\""}}, {{"CHG5V_CVEN", "0"}}, {{"BUCK_TMULT", "\"4\""}}, {{"TEMP_ENABLE", "256"}},
+    };
+    for (const auto& edits : refused) {
+        Value config = edited(edits);
+        VYR58641B_Controller controller;
+        EXPECT_ANY_THROW({
+            controller.apply_yaml_config(config);
+            controller.cfg.register_values_to_list();
+        }) << edits[0].key;
+        auto refusal = check_vyr58641b_config(config).refusal;
+        ASSERT_TRUE(refusal.has_value()) << edits[0].key;
+        EXPECT_EQ(refusal->rfind(edits[0].key + ": ", 0), 0u) << *refusal;
+    }
+    EXPECT_EQ(check_vyr58641b_config(Value()).refusal, "the configuration holds no mapping of keys to values");
+    EXPECT_EQ(check_vyr58641b_config(List{1}).refusal, "the configuration holds no mapping of keys to values");
+}
+
+TEST(ConfigCheck, StorageThresholdsOutOfOrderAreWarnedOnTheValuesTheChipGets) {
+    const std::string overdischarge =
+        "Vovdis should be at least 100mV below Vchrdy.\n\nIt is forbidden to have Vovdis superior or even equal to Vchrdy.";
+    const std::string buck =
+        "Vovdis and Vload should be at least 100mV below Vchrdybuck.\n\nIt is forbidden to have Vovdis superior or even equal to Vchrdybuck.";
+    const std::string overcharge =
+        "Vchrdy should be at least 100mV below Vovch\n\nIt is forbidden to have Vchrdy superior or even equal to Vovch.";
+    const Case cases[] = {
+        // 2.549 V is taken as the table's 2.55 V, equal to both charge-ready thresholds.
+        {{{"VOVDIS", "2.549"}}, std::nullopt, {overdischarge, buck}},
+        {{{"VOVDIS", "2.531"}}, std::nullopt, {}},
+        {{{"BUCK_VLOAD", "2.8"}}, std::nullopt, {buck}},
+        {{{"BUCK_VLOAD", "2.5"}}, std::nullopt, {}},
+        {{{"VCHRDY", "3.8"}}, std::nullopt, {overcharge}},
+        {{{"VOVDIS", "3.5"}, {"VCHRDY", "4.3"}, {"VCHRDYBUCK", "2.6"}}, std::nullopt, {buck, overcharge}},
+    };
+    for (const auto& c : cases) {
+        ConfigCheck check = check_vyr58641b_config(edited(c.edits));
+        EXPECT_EQ(check.refusal, c.refusal) << c.edits[0].key;
+        EXPECT_EQ(check.warnings, c.warnings) << c.edits[0].key;
+    }
+}
+
+TEST(ConfigCheck, RepeatedKeysAsTheReaderReportsThemComeFirst) {
+    ConfigCheck check = check_vyr58641b_config(edited({{"FUTURE_KEY", "1"}}), {{"VOVDIS", 42}});
+    EXPECT_EQ(check.warnings, (std::vector<std::string>{
+                                  "key VOVDIS is given more than once; the value on line 42 counts",
+                                  "unknown key FUTURE_KEY is ignored"}));
+}
+
+TEST(SweepCheck, EveryListedValueIsCheckedOnItsOwnBeforeTheFirstCombination) {
+    const Case cases[] = {
+        {{{"SRC1_MPPT_RATIO", "[35, 36, 50]"}},
+         "SRC1_MPPT_RATIO: 36 is not accepted; choose 35, 50, 65, 70, 75, 80 or 85 %, or \"ZMPP\"", {}},
+        {{{"VOVDIS", "[2.5, 2.531]"}, {"APMACC_COUNT", "[1, 300]"}},
+         "APMACC_COUNT: 300 is not accepted; choose 1 to 256", {}},
+        {{{"VOVDIS", "[9.9, 2.5]"}}, "VOVDIS: 9.9 is not accepted; choose 2.4 to 3.581 V", {}},
+        // The other branch of a mode needs its own keys.
+        {{{"SRC1_MODE", "[\"MPPT\", \"Constant Voltage\"]"}, {"SRC1_LVL", std::nullopt}},
+         "missing key SRC1_LVL", {}},
+        // Warnings once each, also when several values give them.
+        {{{"FUTURE_KEY", "1"}, {"VOVDIS", "[2.5, 2.55, 2.6]"}},
+         std::nullopt,
+         {"unknown key FUTURE_KEY is ignored",
+          "Vovdis should be at least 100mV below Vchrdy.\n\nIt is forbidden to have Vovdis superior or even equal to Vchrdy.",
+          "Vovdis and Vload should be at least 100mV below Vchrdybuck.\n\nIt is forbidden to have Vovdis superior or even equal to Vchrdybuck."}},
+        // Nothing is written when a list is empty, so there is nothing to refuse.
+        {{{"VOVDIS", "[]"}, {"APMACC_COUNT", "[0]"}}, std::nullopt, {}},
+        {{{"SRC1_MPPT_RATIO", "[35, 50, 65]"}}, std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        ConfigCheck check = check_vyr58641b_sweep(edited(c.edits));
+        EXPECT_EQ(check.refusal, c.refusal) << c.edits[0].key;
+        EXPECT_EQ(check.warnings, c.warnings) << c.edits[0].key;
+    }
+    ConfigCheck shipped = check_vyr58641b_sweep(read_yaml_file(fixtures::source_file("examples/sweep.yaml")));
+    EXPECT_FALSE(shipped.refusal.has_value()) << *shipped.refusal;
+    EXPECT_TRUE(shipped.warnings.empty());
+    EXPECT_EQ(check_vyr58641b_sweep(List{1}).refusal, "the configuration holds no mapping of keys to values");
+}
