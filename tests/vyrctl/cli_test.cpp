@@ -41,7 +41,7 @@ TEST(VyrctlCalc, PrintsResultsAndErrorsByTheContract) {
     const Case cases[] = {
         {{"PNx_to_VYR_name", "49", "52", "54", "56", "53"}, 0, "VYR58641B\n", ""},
         {{"VOVDIS_setter", "2.5"}, 0, "5\n", ""},
-        {{"VOVDIS_setter", "3"}, 1, "", "AssertionError\n"},
+        {{"VOVDIS_setter", "3"}, 1, "", "AssertionError: 3 is not accepted; choose 2.4 to 3.581 V, with a decimal point\n"},
         {{"VOVDIS_to_voltage", "6"}, 0, "2.513\n", ""},
         {{"BUCKCFG_setter", "1.8", "8"}, 0, "85\n", ""},
         {{"BUCKCFG_setter", "\"OFF\"", "1"}, 0, "0\n", ""},
@@ -156,10 +156,10 @@ TEST(VyrctlImage, ConvertsTheExampleAndReportsFailingConfigurations) {
 
     using Changes = std::vector<std::pair<std::string, std::string>>;
     const std::pair<Changes, std::string> failures[] = {
-        {{{"VCHRDYBUCK", ""}}, "KeyError: VCHRDYBUCK\n"},
+        {{{"VCHRDYBUCK", ""}}, "missing key VCHRDYBUCK\n"},
         {{{"SRC1_MODE", "\"Constant Voltage\""}, {"SRC1_LVL", "9.5"}},
-         "AssertionError: The SRC level specified in the Yaml file is out of range\n"},
-        {{{"VOVDIS", "3"}}, "AssertionError\n"},
+         "SRC1_LVL: 9.5 is not accepted; choose 0.0 to 4.455 V\n"},
+        {{{"VOVDIS", "3"}}, "VOVDIS: 3 is not accepted; choose 2.4 to 3.581 V, with a decimal point\n"},
     };
     for (const auto& [changes, message] : failures) {
         auto outcome = run_vyrctl({"image", config_variant(changes)});

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "source_tree.hpp"
+#include "vyrctl/cli.hpp"
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome run_vyrctl(const std::vector<std::string>& args, const std::string& input = {}) {
+    static int argc = 0;
+    static QCoreApplication app(argc, nullptr);
+    std::ostringstream out, err;
+    std::istringstream in(input);
+    int status = vyrctl::run(args, out, err, in);
+    return {status, out.str(), err.str()};
+}
+
+struct Edit {
+    std::string key;
+    std::optional<std::string> yaml;
+};
+
+// A copy of the example with the key lines edited as a user would: replaced by "KEY: yaml",
+// dropped without text, added at the end when the example lacks the key. Named after the
+// running test, since CTest runs test programs as parallel processes.
+std::string edited_file(const std::vector<Edit>& edits) {
+    static int files = 0;
+    std::ifstream in(fixtures::source_file("examples/config_reset.yaml"));
+    std::string path = testing::TempDir() + "/vyrctl_messages_" +
+                       testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                       std::to_string(++files) + ".yaml";
+    std::ofstream out(path);
+    std::vector<bool> used(edits.size(), false);
+    for (std::string line; std::getline(in, line);) {
+        bool replaced = false;
+        for (std::size_t i = 0; i < edits.size() && !replaced; ++i) {
+            if (line.rfind(edits[i].key + ":", 0) != 0) continue;
+            if (edits[i].yaml) out << edits[i].key << ": " << *edits[i].yaml << "\n";
+            used[i] = replaced = true;
+        }
+        if (!replaced) out << line << "\n";
+    }
+    for (std::size_t i = 0; i < edits.size(); ++i)
+        if (!used[i] && edits[i].yaml) out << edits[i].key << ": " << *edits[i].yaml << "\n";
+    return path;
+}
+
+const char* NO_PORT = "no-such-port-here";
+
+}  // namespace
+
+// The configuration is checked before any port is opened: with a port that does not exist, the
+// refusal comes instead of the connection error, so nothing can have reached a chip.
+TEST(VyrctlMessages, ARefusedConfigurationIsOneLineInEveryCommandAndOpensNoPort) {
+    const std::pair<std::vector<Edit>, std::string> cases[] = {
+        {{{"VOVDIS", "9.9"}}, "VOVDIS: 9.9 is not accepted; choose 2.4 to 3.581 V\n"},
+        {{{"VOVDIS", "abc"}}, "VOVDIS: abc is not accepted; choose 2.4 to 3.581 V\n"},
+        {{{"SRC1_MPPT_RATIO", "36"}},
+         "SRC1_MPPT_RATIO: 36 is not accepted; choose 35, 50, 65, 70, 75, 80 or 85 %, or \"ZMPP\"\n"},
+        {{{"BOOST1_ENABLE", "1"}}, "BOOST1_ENABLE: 1 is not accepted; choose True or False\n"},
+        {{{"APMACC_COUNT", "0"}}, "APMACC_COUNT: 0 is not accepted; choose 1 to 256\n"},
+        {{{"VOVCH", std::nullopt}, {"VOVHC", "3.788"}},
+         "warning: unknown key VOVHC is ignored; did you mean VOVCH?\n"
+         "missing key VOVCH; the file has VOVHC\n"},
+    };
+    for (const auto& [edits, err] : cases) {
+        std::string file = edited_file(edits);
+        for (const auto& args : {std::vector<std::string>{"image", file},
+                                 std::vector<std::string>{"write", "--port", NO_PORT, file},
+                                 std::vector<std::string>{"write", "--port", "SIM", file},
+                                 std::vector<std::string>{"sweep", "--port", NO_PORT, file}}) {
+            auto outcome = run_vyrctl(args, "\n");
+            EXPECT_EQ(outcome.status, 1) << args[0] << " " << err;
+            EXPECT_EQ(outcome.out, "") << args[0];
+            EXPECT_EQ(outcome.err, err) << args[0];
+        }
+    }
+}
+
+TEST(VyrctlMessages, WarningsGoToStderrAndTheCommandGoesOn) {
+    std::string file = edited_file({{"SRC2_MODE", "\"Constant voltage\""},
+                                    {"VCHRDY", "3.8"},
+                                    {"FUTURE_KEY", "1"}});
+    const std::string warnings =
+        "warning: unknown key FUTURE_KEY is ignored\n"
+        "warning: SRC2_MODE: Constant voltage is not \"Constant Voltage\", \"MPPT\" or \"ZMPP\"; it is taken as MPPT\n"
+        "warning: Vchrdy should be at least 100mV below Vovch\n"
+        "         It is forbidden to have Vchrdy superior or even equal to Vovch.\n";
+
+    auto image = run_vyrctl({"image", file});
+    EXPECT_EQ(image.status, 0);
+    EXPECT_EQ(image.err, warnings);
+    EXPECT_EQ(image.out.size(), 49 * 6 - 2 + 1u);
+
+    auto written = run_vyrctl({"write", "--port", "SIM", file});
+    EXPECT_EQ(written.status, 0);
+    EXPECT_EQ(written.err, warnings);
+    EXPECT_EQ(written.out, "Registers written successfully.\n");
+}
+
+TEST(VyrctlMessages, ASweepStopsBeforeItsFirstCombinationWhenALaterValueIsRefused) {
+    // The refused value belongs to the second combination.
+    std::string file = edited_file({{"SRC1_MPPT_RATIO", "[35, 36, 50]"}});
+    for (const char* port : {"SIM", NO_PORT}) {
+        auto sweep = run_vyrctl({"sweep", "--port", port, file}, "\n\n\n");
+        EXPECT_EQ(sweep.status, 1) << port;
+        EXPECT_EQ(sweep.out, "") << port;
+        EXPECT_EQ(sweep.err,
+                  "SRC1_MPPT_RATIO: 36 is not accepted; choose 35, 50, 65, 70, 75, 80 or 85 %, or \"ZMPP\"\n")
+            << port;
+    }
+
+    auto shipped = run_vyrctl({"sweep", "--port", "SIM", fixtures::source_file("examples/sweep.yaml").string()},
+                              "\n\n\n");
+    EXPECT_EQ(shipped.status, 0) << shipped.err;
+    EXPECT_EQ(shipped.err, "");
+    EXPECT_NE(shipped.out.find("-> 3 combinations"), std::string::npos) << shipped.out;
+    EXPECT_NE(shipped.out.find("SRC1_MPPT_RATIO               : 65\n"), std::string::npos) << shipped.out;
+
+    auto help = run_vyrctl({"sweep", "--help"});
+    EXPECT_NE(help.out.find("complete configuration"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("examples/sweep.yaml"), std::string::npos) << help.out;
+}
+
+TEST(VyrctlMessages, CalcExplainsABareEncoderRefusalAfterTheErrorKind) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"VOVDIS_setter", "9.9"}, "AssertionError: 9.9 is not accepted; choose 2.4 to 3.581 V\n"},
+        {{"SRC1REGUx_MPPT_setter", "36", "116", "1.8"},
+         "AssertionError: 36 is not accepted; choose 35, 50, 65, 70, 75, 80 or 85 %, or \"ZMPP\"\n"},
+        {{"BSTxCFG_setter", "icfg=4", "en=1", "hpen=true"},
+         "AssertionError: 1 is not accepted; choose True or False\n"},
+        {{"APMACC_setter", "0"}, "AssertionError: 0 is not accepted; choose 1 to 256\n"},
+        // Refusals that carry their own text, or that no single argument explains, stay as they were.
+        {{"SRCxREGUx_LVL_setter", "4.5"},
+         "AssertionError: The SRC level specified in the Yaml file is out of range\n"},
+        {{"IRQENx_setter", "[NOTHING]"}, "AssertionError\n"},
+        {{"LUT_index_to_value", "[1]", "3"}, "AssertionError\n"},
+    };
+    for (const auto& [words, err] : cases) {
+        std::vector<std::string> args{"calc"};
+        args.insert(args.end(), words.begin(), words.end());
+        auto outcome = run_vyrctl(args);
+        EXPECT_EQ(outcome.status, 1) << words[0];
+        EXPECT_EQ(outcome.out, "") << words[0];
+        EXPECT_EQ(outcome.err, err) << words[0];
+    }
+}
