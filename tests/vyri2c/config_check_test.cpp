@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -8,6 +9,7 @@
 
 #include "source_tree.hpp"
 #include "vyri2c/config/config_check.hpp"
+#include "vyri2c/config/encoder_arguments.hpp"
 #include "vyri2c/config/vyr58641b_config_keys.hpp"
 #include "vyri2c/config/vyr58641b_controller.hpp"
 #include "vyri2c/core/errors.hpp"
@@ -99,6 +101,8 @@ TEST(ConfigCheck, MistakesOfANewUserGetOneLineEach) {
          "TEMP_HOT_DISCHARGE: -95 is not accepted; choose -81.8 °C or more", {}},
         {{{"RDIV", "x"}}, "RDIV: x is not accepted; choose a positive number (Ω)", {}},
         {{{"TEMP_ENABLE", "abc"}}, "TEMP_ENABLE: abc is not accepted; choose True or False", {}},
+        {{{"VOVCH", "[3.7, 3.8]"}},
+         "VOVCH: [3.7, 3.8] is not accepted; choose 2.7 to 4.594 V, one value rather than a list", {}},
         {{{"VOVCH", std::nullopt}, {"VOVHC", "3.788"}}, "missing key VOVCH; the file has VOVHC",
          {"unknown key VOVHC is ignored; did you mean VOVCH?"}},
         {{{"APMACC_COUNT", std::nullopt}, {"apmacc_count", "1"}},
@@ -121,6 +125,19 @@ TEST(ConfigCheck, MistakesOfANewUserGetOneLineEach) {
         EXPECT_EQ(check.refusal, c.refusal) << label;
         EXPECT_EQ(check.warnings, c.warnings) << label;
     }
+}
+
+TEST(ConfigCheck, EveryKeyReadGoesToAnArgumentOfAKnownEncoder) {
+    for (const auto& read : vyr58641b_config_reads()) {
+        if (read.use != ConfigKeyRead::Use::Encoder) continue;
+        const Encoder* encoder = find_encoder(read.encoder);
+        ASSERT_NE(encoder, nullptr) << read.key;
+        EXPECT_TRUE(std::any_of(encoder->arguments.begin(), encoder->arguments.end(),
+                                [&](const EncoderArgument& a) { return a.name == read.argument; }))
+            << read.key;
+    }
+    EXPECT_EQ(vyr58641b_config_keys().size(), 59u);
+    EXPECT_EQ(vyr58641b_config_keys().size(), edited({}).as_map().size());
 }
 
 TEST(ConfigCheck, TheRefusalNamesTheKeyThatStopsTheController) {

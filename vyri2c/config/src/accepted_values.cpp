@@ -53,6 +53,7 @@ std::string kind_hint(const AcceptedValues& a, const Value& refused) {
         return w.is_text() && reads_as(w.as_text(), {PlainTag::Bool});
     });
     if (word_read_as_truth) return ", with the quotes";
+    if (refused.is_list()) return ", one value rather than a list";
     if (!refused.is_text()) return "";
     bool number_in_quotes = a.kind != Kind::Truth && a.kind != Kind::Word &&
                             reads_as(refused.as_text(), {PlainTag::Int, PlainTag::Float});
