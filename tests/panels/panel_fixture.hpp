@@ -1,10 +1,18 @@
 // The shipped panel description, loaded once per test program, and walks over its parameters.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "vyr_panels/panel_description.hpp"
+
+namespace vyri2c {
+
+// Failed expectations show values in the program's text form.
+inline void PrintTo(const Value& v, std::ostream* os) { *os << v.repr(); }
+
+}  // namespace vyri2c
 
 namespace panel_fixture {
 
