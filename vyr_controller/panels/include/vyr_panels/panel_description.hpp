@@ -1,5 +1,4 @@
-// The panel description of the VYR58641 tool (module VYR58641_controller_GUI_cfg), read from its
-// data file: chip and controller classes, pages, frames, parameters and help texts.
+// The VYR58641 tool's panel description (VYR58641_controller_GUI_cfg), read from its data file.
 #pragma once
 
 #include <filesystem>

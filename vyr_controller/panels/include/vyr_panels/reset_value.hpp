@@ -1,6 +1,8 @@
 // The value a write-tab control takes when the settings are reset to the chip's power-on values.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "vyri2c/chips/register.hpp"
