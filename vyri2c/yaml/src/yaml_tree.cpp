@@ -1,6 +1,7 @@
 #include "yaml_tree.hpp"
 
 #include <algorithm>
+#include <string>
 
 namespace vyri2c {
 
@@ -32,7 +33,11 @@ std::size_t own_bytes(const TreeNode& node) {
 
 Value to_value(const TreeNode& node) {
     switch (node.kind) {
-    case TreeNode::Kind::Scalar: return node.scalar;
+    case TreeNode::Kind::Scalar:
+        // The text is copied before it enters the value: libstdc++ 12 destroys a never-built
+        // alternative when copying a Value runs out of memory.
+        if (node.scalar.is_text()) return Value(std::string(node.scalar.as_text()));
+        return node.scalar;
     case TreeNode::Kind::Sequence: {
         List items;
         items.reserve(node.children.size());
