@@ -44,7 +44,7 @@ fs::path scratch() {
 
 TEST(YamlLimits, AliasesCountByTheSizeOfWhatTheyRepeat) {
     const std::string text(64 * 1024, 'x');
-    EXPECT_NE(error_of(alias_list(text, 30'000)).find("expands to more than 32 MiB"),
+    EXPECT_NE(error_of(alias_list(text, 30'000)).find("expands to more than 16 MiB"),
               std::string::npos);
 
     Value doc = parse_yaml(alias_list(text, 100));

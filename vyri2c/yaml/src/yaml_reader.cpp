@@ -22,9 +22,10 @@ namespace vyri2c {
 namespace {
 
 // What a document may cost once its aliases are expanded: a small text could otherwise grow
-// without bound. Nesting is bounded because values are destroyed and compared recursively.
+// without bound. The bytes leave room for any file of MAX_YAML_FILE_BYTES without aliases at
+// MAX_VALUES values. Nesting is bounded because values are destroyed and compared recursively.
 constexpr std::size_t MAX_VALUES = 250'000;
-constexpr std::size_t MAX_BYTES = std::size_t{32} << 20;
+constexpr std::size_t MAX_BYTES = std::size_t{16} << 20;
 constexpr std::size_t MAX_DEPTH = 1'000;
 
 constexpr std::string_view MERGE_TAG = "tag:yaml.org,2002:merge";
