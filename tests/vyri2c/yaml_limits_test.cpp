@@ -57,18 +57,18 @@ TEST(YamlLimits, NestedAnchorsAroundALargeTextKeepOneCopy) {
     const std::size_t levels = 300, size = 10'000'000;
     std::string doc = "nested: ";
     for (std::size_t i = 0; i < levels; ++i) doc += "&a" + std::to_string(i) + " [";
-    doc += std::string(size, 'y') + std::string(levels, ']') + "\nagain: *a150\n";
+    doc += std::string(size, 'y') + std::string(levels, ']') + "\n";
 
     Value read = parse_yaml(doc);
     const Value* v = read.find("nested");
     for (std::size_t i = 0; i < levels; ++i) {
         ASSERT_EQ(v->as_list().size(), 1u) << i;
-        if (i == 150) {
-            EXPECT_TRUE(*v == *read.find("again"));
-        }
         v = &v->as_list()[0];
     }
     EXPECT_EQ(v->as_text().size(), size);
+    // A second copy, through an alias, is what counts against the limit.
+    EXPECT_NE(error_of(doc + "again: *a150\n").find("expands to more than 16 MiB"),
+              std::string::npos);
 }
 
 // Multiples of a hash table's bucket count all land in one bucket of an identity-hashed map.
