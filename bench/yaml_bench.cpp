@@ -58,11 +58,11 @@ void nested_anchors(benchmark::State& state) {
 }
 BENCHMARK(nested_anchors)->Arg(300)->Unit(benchmark::kMillisecond);
 
-// Integer keys that all land in one bucket of an identity-hashed table of their count.
+// Integer keys that all land in one bucket of an identity-hashed table grown to their count.
 void colliding_keys(benchmark::State& state) {
     const auto keys = static_cast<std::size_t>(state.range(0));
-    std::unordered_map<std::int64_t, int> table;
-    table.reserve(keys);
+    std::unordered_multimap<std::size_t, std::size_t> table;
+    for (std::size_t i = 0; i < keys; ++i) table.emplace(i, i);
     const auto step = static_cast<std::int64_t>(table.bucket_count());
     std::string doc;
     for (std::size_t i = 0; i < keys; ++i)

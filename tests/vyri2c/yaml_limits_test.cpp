@@ -71,11 +71,12 @@ TEST(YamlLimits, NestedAnchorsAroundALargeTextKeepOneCopy) {
               std::string::npos);
 }
 
-// Multiples of a hash table's bucket count all land in one bucket of an identity-hashed map.
+// Multiples of a hash table's bucket count all land in one bucket of an identity-hashed map
+// grown to that count.
 TEST(YamlLimits, KeysChosenToCollideKeepTheirOrderAndLastValue) {
     const int keys = 62'400;
-    std::unordered_map<std::int64_t, int> table;
-    table.reserve(keys);
+    std::unordered_multimap<std::size_t, std::size_t> table;
+    for (int i = 0; i < keys; ++i) table.emplace(i, i);
     const auto step = static_cast<std::int64_t>(table.bucket_count());
     std::string doc;
     for (int i = 0; i < keys; ++i) doc += std::to_string(i * step) + ": " + std::to_string(i) + "\n";
