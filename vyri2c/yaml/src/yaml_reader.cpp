@@ -270,7 +270,7 @@ private:
         std::vector<TreeNodePtr> out;
         // An ordered index: hashed keys can be chosen to collide, which made reading quadratic.
         std::map<const Value*, std::size_t, KeyLess> index;
-        // The position of the key's value in out, and whether an earlier value gave way to it.
+        // The position of the key's value in out.
         auto put = [&](const TreeNodePtr& key, const TreeNodePtr& value) {
             auto [it, inserted] = index.try_emplace(&key->scalar, out.size() + 1);
             if (inserted) {
@@ -279,7 +279,7 @@ private:
             } else {
                 out[it->second] = value;
             }
-            return std::pair{it->second, !inserted};
+            return it->second;
         };
         for (const TreeNode* m : merged)
             for (std::size_t i = 0; i + 1 < m->children.size(); i += 2)
@@ -287,7 +287,7 @@ private:
         std::map<std::size_t, int> own_line;  // value position -> line of the key that set it
         std::vector<std::pair<std::size_t, int>> dropped;
         for (const Pair* pair : own) {
-            auto [position, replaced] = put(pair->key, pair->value);
+            std::size_t position = put(pair->key, pair->value);
             int line = static_cast<int>(pair->key_mark.line) + 1;
             if (!duplicates_) continue;
             auto [it, first] = own_line.try_emplace(position, line);
