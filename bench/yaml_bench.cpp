@@ -41,13 +41,13 @@ void sexagesimal_float(benchmark::State& state) {
 }
 BENCHMARK(sexagesimal_float)->Arg(9'000)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
-// A 64 KiB text repeated through aliases (the 30,000 case is 190 KB of file).
+// A 64 KiB text repeated through aliases: 200 copies are read, 30,000 (190 KB of file) refused.
 void alias_bomb(benchmark::State& state) {
     std::string doc = "text: &t " + std::string(64 * 1024, 'x') + "\nlist: [";
     for (std::int64_t i = 0; i < state.range(0); ++i) doc += "*t, ";
     read_all(state, doc + "]\n");
 }
-BENCHMARK(alias_bomb)->Arg(400)->Arg(30'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(alias_bomb)->Arg(200)->Arg(30'000)->Unit(benchmark::kMillisecond);
 
 // 300 anchored collections around a 10 MB text.
 void nested_anchors(benchmark::State& state) {
