@@ -39,8 +39,25 @@ bool same_data(const Value& a, const Value& b) {
     }
 }
 
+// Whether the data holds at most `budget` values and text bytes together. Aliases let a small
+// input expand to megabytes, and writing and reading that back would spend the time budget that
+// is meant for the reader.
+bool small(const Value& v, std::size_t& budget) {
+    std::size_t cost = 1 + (v.is_text() ? v.as_text().size() : 0);
+    if (cost > budget) return false;
+    budget -= cost;
+    if (v.is_list())
+        for (const auto& item : v.as_list())
+            if (!small(item, budget)) return false;
+    if (v.is_map())
+        for (const auto& entry : v.as_map())
+            if (!small(entry.key, budget) || !small(entry.value, budget)) return false;
+    return true;
+}
+
 void check_round_trip(const Value& doc) {
-    if (!doc.is_map()) return;
+    std::size_t budget = 16 * 1024;
+    if (!doc.is_map() || !small(doc, budget)) return;
     std::vector<YamlEntry> entries;
     for (const auto& entry : doc.as_map()) {
         if (!entry.key.is_text()) return;

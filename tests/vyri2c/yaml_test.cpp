@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/yaml/yaml_reader.hpp"
@@ -100,6 +101,47 @@ TEST(YamlStructure, MappingsKeepTheirOrderAndTheLastValueOfARepeatedKey) {
     EXPECT_TRUE(same(doc.as_map()[2].key, 1));
 }
 
+TEST(YamlStructure, KeysAreOneKeyExactlyWhenTheirValuesAreEqual) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"9007199254740993: a\n9007199254740992.0: b\n",
+         "{9007199254740993: 'a', 9007199254740992.0: 'b'}"},
+        {"9007199254740992: a\n9007199254740992.0: b\n", "{9007199254740992: 'b'}"},
+        {"9223372036854775807: a\n9223372036854775808.0: b\n",
+         "{9223372036854775807: 'a', 9.223372036854776e+18: 'b'}"},
+        {"-9223372036854775808: a\n-9223372036854775808.0: b\n", "{-9223372036854775808: 'b'}"},
+        {".nan: a\n.NaN: b\n.inf: c\n", "{nan: 'b', inf: 'c'}"},
+        {"0: a\n-0.0: b\nfalse: c\n~: d\nnull: e\n'0': f\n", "{0: 'c', None: 'e', '0': 'f'}"},
+        {"1.5: a\n1: b\n2: c\n1.5: d\n", "{1.5: 'd', 1: 'b', 2: 'c'}"},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(parse_yaml(text).repr(), want) << text;
+}
+
+TEST(YamlStructure, RepeatedKeysAreReportedWithTheLineThatCounts) {
+    const char* doc =
+        "SRC1_MODE: MPPT\n"
+        "VOVDIS: 2.5\n"
+        "nested: {a: 1, b: 2,\n"
+        "  a: 3}\n"
+        "SRC1_MODE: ZMPP\n"
+        "1: one\n"
+        "VOVDIS: 3.0\n"
+        "1.0: uno\n"
+        "SRC1_MODE: OFF\n"
+        "base: &b {x: 1}\n"
+        "merged: {<<: *b, x: 2}\n";
+    std::vector<DuplicateKey> duplicates{{"stale", 1, 1}};
+    Value read = parse_yaml(doc, "t.yaml", duplicates);
+    EXPECT_EQ(read.repr(), parse_yaml(doc).repr());
+    EXPECT_EQ(read.repr(), "{'SRC1_MODE': False, 'VOVDIS': 3.0, 'nested': {'a': 3, 'b': 2}, "
+                           "1: 'uno', 'base': {'x': 1}, 'merged': {'x': 2}}");
+    const std::vector<DuplicateKey> want = {
+        {"SRC1_MODE", 9, 1}, {"VOVDIS", 7, 2}, {"a", 4, 3}, {"SRC1_MODE", 9, 5}, {"1", 8, 6}};
+    EXPECT_EQ(duplicates, want);
+
+    parse_yaml("a: 1\nb: {a: 2}\n", "t.yaml", duplicates);
+    EXPECT_TRUE(duplicates.empty());
+}
+
 TEST(YamlStructure, MergeKeysAndAliasesCopyPlainData) {
     Value doc = parse_yaml(
         "base: &b {a: 1, c: 6}\n"
@@ -154,6 +196,10 @@ TEST(YamlFiles, ReadsAFileAndReportsOneThatCannotBeRead) {
     std::ofstream(dir / "ok.yaml") << "\xEF\xBB\xBFSRC1_MODE: \"MPPT\"\nVOVDIS: 2.5\nBUCK_VLOAD: OFF\n";
     Value doc = read_yaml_file(dir / "ok.yaml");
     EXPECT_EQ(doc.repr(), "{'SRC1_MODE': 'MPPT', 'VOVDIS': 2.5, 'BUCK_VLOAD': False}");
+    std::ofstream(dir / "twice.yaml") << "VOVDIS: 2.5\nVOVDIS: 3.0\n";
+    std::vector<DuplicateKey> duplicates;
+    EXPECT_EQ(read_yaml_file(dir / "twice.yaml", duplicates).repr(), "{'VOVDIS': 3.0}");
+    EXPECT_EQ(duplicates, (std::vector<DuplicateKey>{{"VOVDIS", 2, 1}}));
     EXPECT_THROW(read_yaml_file(dir / "missing.yaml"), FileError);
     EXPECT_THROW(read_yaml_file(dir), FileError);
 }

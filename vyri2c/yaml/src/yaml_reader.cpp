@@ -4,67 +4,41 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <memory>
-#include <set>
+#include <new>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/yaml/yaml_scalar.hpp"
+#include "yaml_key_order.hpp"
+#include "yaml_tree.hpp"
 
 namespace vyri2c {
 
 namespace {
 
-// Aliases copy their node, so a small text could otherwise expand without bound; nesting is
-// bounded because values are destroyed and compared recursively.
-constexpr std::size_t MAX_NODES = 250'000;
+// What a document may cost once its aliases are expanded: a small text could otherwise grow
+// without bound. The bytes leave room for any file of MAX_YAML_FILE_BYTES without aliases at
+// MAX_VALUES values. Nesting is bounded because values are destroyed and compared recursively.
+constexpr std::size_t MAX_VALUES = 250'000;
+constexpr std::size_t MAX_BYTES = std::size_t{16} << 20;
 constexpr std::size_t MAX_DEPTH = 1'000;
 
 constexpr std::string_view MERGE_TAG = "tag:yaml.org,2002:merge";
 constexpr std::string_view SEQ_TAG = "tag:yaml.org,2002:seq";
 constexpr std::string_view MAP_TAG = "tag:yaml.org,2002:map";
 
-struct Node {
-    Value value;
-    std::size_t count = 1;
-    std::size_t depth = 1;
-};
-
-// Python's dict semantics for keys: numbers by value (1, 1.0 and true are one key), and every
-// .nan one key, since the reference loader hands out one shared NaN object.
-bool same_key(const Value& a, const Value& b) {
-    if (a.is_float() && b.is_float() && std::isnan(a.as_float()) && std::isnan(b.as_float()))
-        return true;
-    return a == b;
-}
-
-std::size_t key_hash(const Value& v) {
-    switch (v.kind()) {
-    case Value::Kind::Text: return std::hash<std::string>{}(v.as_text());
-    case Value::Kind::Bool: return std::hash<std::int64_t>{}(v.as_bool() ? 1 : 0);
-    case Value::Kind::Int: return std::hash<std::int64_t>{}(v.as_int());
-    case Value::Kind::Float: {
-        double d = v.as_float();
-        if (std::isnan(d)) return 0x7ff8;
-        if (d == std::trunc(d) && std::fabs(d) < 9.2e18)
-            return std::hash<std::int64_t>{}(static_cast<std::int64_t>(d));
-        return std::hash<double>{}(d);
-    }
-    default: return 0;
-    }
-}
+std::string mebibytes(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 
 struct Pair {
-    Value key;
-    Node value;
+    TreeNodePtr key;
+    TreeNodePtr value;
     bool merge = false;
+    yaml_mark_t key_mark{};
     yaml_mark_t value_mark{};
 };
 
@@ -72,12 +46,10 @@ struct Frame {
     bool mapping = false;
     std::string anchor;
     yaml_mark_t mark{};
-    List items;
+    std::vector<TreeNodePtr> items;
     std::vector<Pair> pairs;
     bool has_key = false;
     Pair pending;
-    std::size_t count = 1;
-    std::size_t depth = 1;
 };
 
 struct ParserHandle {
@@ -97,7 +69,8 @@ struct EventHandle {
 
 class Builder {
 public:
-    Builder(std::string_view text, std::string_view source) : text_(text), source_(source) {
+    Builder(std::string_view text, std::string_view source, std::vector<DuplicateKey>* duplicates)
+        : text_(text), source_(source), duplicates_(duplicates) {
         yaml_parser_set_input_string(&handle_.parser,
                                      reinterpret_cast<const unsigned char*>(text.data()),
                                      text.size());
@@ -111,7 +84,13 @@ public:
             if (!yaml_parser_parse(&handle_.parser, &e.event)) parse_failure();
             const yaml_event_t& ev = e.event;
             switch (ev.type) {
-            case YAML_STREAM_END_EVENT: return root;
+            case YAML_STREAM_END_EVENT:
+                if (duplicates_)
+                    std::stable_sort(duplicates_->begin(), duplicates_->end(),
+                                     [](const DuplicateKey& a, const DuplicateKey& b) {
+                                         return a.line_dropped < b.line_dropped;
+                                     });
+                return root;
             case YAML_DOCUMENT_START_EVENT:
                 if (seen_document)
                     fail(ev.start_mark, "expected a single document in the stream, but found another document");
@@ -119,7 +98,9 @@ public:
                 anchors_.clear();
                 break;
             case YAML_DOCUMENT_END_EVENT:
-                root = std::move(root_);
+                if (root_) root = to_value(*root_);
+                root_.reset();
+                anchors_.clear();
                 break;
             case YAML_SCALAR_EVENT: scalar(ev); break;
             case YAML_ALIAS_EVENT: alias(ev); break;
@@ -140,6 +121,7 @@ private:
 
     [[noreturn]] void parse_failure() const {
         const yaml_parser_t& p = handle_.parser;
+        if (p.error == YAML_MEMORY_ERROR) throw std::bad_alloc();
         std::string problem = p.problem ? p.problem : "invalid YAML";
         if (p.error == YAML_READER_ERROR) {
             yaml_mark_t mark{};
@@ -165,12 +147,12 @@ private:
         return tag ? std::string_view(reinterpret_cast<const char*>(tag)) : std::string_view{};
     }
 
+    // An anchor stands for nothing while its collection is open, so that an alias inside it is
+    // told apart from an undefined one.
     void check_anchor(const yaml_event_t& ev, const unsigned char* anchor) {
         if (!anchor) return;
         std::string name(reinterpret_cast<const char*>(anchor));
-        bool open = std::any_of(stack_.begin(), stack_.end(),
-                                [&](const Frame& f) { return f.anchor == name; });
-        if (open || anchors_.count(name)) fail(ev.start_mark, "found duplicate anchor &" + name);
+        if (anchors_.count(name)) fail(ev.start_mark, "found duplicate anchor &" + name);
     }
 
     bool key_position() const {
@@ -187,38 +169,36 @@ private:
             fail(ev.start_mark, std::string("expected a ") +
                                     (tag == SEQ_TAG ? "sequence" : "mapping") +
                                     " node, but found a scalar");
-        Node node;
+        Value value;
         bool merge = false;
         try {
             if (untagged && s.plain_implicit) {
                 PlainTag plain = resolve_plain_tag(text);
                 if (key_position() && plain == PlainTag::Merge) merge = true;
-                else if (key_position() && plain == PlainTag::ValueIndicator) node.value = Value(text);
-                else node.value = construct_plain_scalar(text);
+                else if (key_position() && plain == PlainTag::ValueIndicator) value = Value(text);
+                else value = construct_plain_scalar(text);
             } else if (untagged) {
-                node.value = Value(text);
+                value = Value(text);
             } else if (tag == MERGE_TAG && key_position()) {
                 merge = true;
             } else {
-                node.value = construct_tagged_scalar(tag, text);
+                value = construct_tagged_scalar(tag, text);
             }
         } catch (const YamlError& e) {
             fail(ev.start_mark, e.what());
         }
+        TreeNodePtr node = scalar_node(std::move(value));
         if (s.anchor) anchors_[reinterpret_cast<const char*>(s.anchor)] = node;
-        deliver(std::move(node), ev.start_mark, merge);
+        deliver(node, ev.start_mark, merge, true);
     }
 
     void alias(const yaml_event_t& ev) {
         std::string name(reinterpret_cast<const char*>(ev.data.alias.anchor));
         auto it = anchors_.find(name);
-        if (it == anchors_.end()) {
-            bool open = std::any_of(stack_.begin(), stack_.end(),
-                                    [&](const Frame& f) { return f.anchor == name; });
-            fail(ev.start_mark, open ? "the alias *" + name + " refers to a node that contains it"
-                                     : "found undefined alias *" + name);
-        }
-        deliver(it->second, ev.start_mark, false);
+        if (it == anchors_.end()) fail(ev.start_mark, "found undefined alias *" + name);
+        if (!it->second)
+            fail(ev.start_mark, "the alias *" + name + " refers to a node that contains it");
+        deliver(it->second, ev.start_mark, false, false);
     }
 
     void start_collection(const yaml_event_t& ev) {
@@ -244,86 +224,107 @@ private:
         Frame frame;
         frame.mapping = mapping;
         frame.mark = ev.start_mark;
-        if (anchor) frame.anchor = reinterpret_cast<const char*>(anchor);
+        if (anchor) {
+            frame.anchor = reinterpret_cast<const char*>(anchor);
+            anchors_[frame.anchor] = nullptr;
+        }
         stack_.push_back(std::move(frame));
     }
 
     void end_collection() {
         Frame frame = std::move(stack_.back());
         stack_.pop_back();
-        Node node;
-        node.count = frame.count;
-        node.depth = frame.depth;
-        node.value = frame.mapping ? Value(flatten(frame)) : Value(std::move(frame.items));
+        TreeNodePtr node = frame.mapping
+                               ? collection_node(TreeNode::Kind::Mapping, flatten(frame))
+                               : collection_node(TreeNode::Kind::Sequence, std::move(frame.items));
         if (!frame.anchor.empty()) anchors_[frame.anchor] = node;
-        deliver(std::move(node), frame.mark, false);
+        deliver(node, frame.mark, false, true);
     }
 
-    // Merged entries come first, then the mapping's own, so that its own keys win.
-    Map flatten(Frame& frame) {
-        std::vector<const Map*> merged;
-        std::vector<Pair*> own;
-        for (auto& pair : frame.pairs) {
+    // Merged entries come first, then the mapping's own, so that its own keys win. Keys and
+    // values in turn, each key once.
+    std::vector<TreeNodePtr> flatten(const Frame& frame) {
+        std::vector<const TreeNode*> merged;
+        std::vector<const Pair*> own;
+        for (const auto& pair : frame.pairs) {
             if (!pair.merge) {
                 own.push_back(&pair);
                 continue;
             }
-            const Value& v = pair.value.value;
-            if (v.is_map()) {
-                merged.push_back(&v.as_map());
-            } else if (v.is_list()) {
-                std::vector<const Map*> sub;
-                for (const auto& item : v.as_list()) {
-                    if (!item.is_map())
+            const TreeNode& v = *pair.value;
+            if (v.kind == TreeNode::Kind::Mapping) {
+                merged.push_back(&v);
+            } else if (v.kind == TreeNode::Kind::Sequence) {
+                std::vector<const TreeNode*> sub;
+                for (const auto& item : v.children) {
+                    if (item->kind != TreeNode::Kind::Mapping)
                         fail(pair.value_mark, "expected a mapping for merging, but found " +
-                                                  item.repr());
-                    sub.push_back(&item.as_map());
+                                                  to_value(*item).repr());
+                    sub.push_back(item.get());
                 }
                 merged.insert(merged.end(), sub.rbegin(), sub.rend());
             } else {
                 fail(pair.value_mark, "expected a mapping or list of mappings for merging");
             }
         }
-        Map out;
-        std::unordered_multimap<std::size_t, std::size_t> index;
-        auto put = [&](const Value& key, Value value) {
-            std::size_t h = key_hash(key);
-            auto [lo, hi] = index.equal_range(h);
-            for (auto it = lo; it != hi; ++it) {
-                if (same_key(out[it->second].key, key)) {
-                    out[it->second].value = std::move(value);
-                    return;
-                }
+        std::vector<TreeNodePtr> out;
+        // An ordered index: hashed keys can be chosen to collide, which made reading quadratic.
+        std::map<const Value*, std::size_t, KeyLess> index;
+        // The position of the key's value in out.
+        auto put = [&](const TreeNodePtr& key, const TreeNodePtr& value) {
+            auto [it, inserted] = index.try_emplace(&key->scalar, out.size() + 1);
+            if (inserted) {
+                out.push_back(key);
+                out.push_back(value);
+            } else {
+                out[it->second] = value;
             }
-            index.emplace(h, out.size());
-            out.push_back(MapEntry{key, std::move(value)});
+            return it->second;
         };
-        for (const Map* m : merged)
-            for (const auto& entry : *m) put(entry.key, entry.value);
-        for (Pair* pair : own) put(pair->key, std::move(pair->value.value));
+        for (const TreeNode* m : merged)
+            for (std::size_t i = 0; i + 1 < m->children.size(); i += 2)
+                put(m->children[i], m->children[i + 1]);
+        std::map<std::size_t, int> own_line;  // value position -> line of the key that set it
+        std::vector<std::pair<std::size_t, int>> dropped;
+        for (const Pair* pair : own) {
+            std::size_t position = put(pair->key, pair->value);
+            int line = static_cast<int>(pair->key_mark.line) + 1;
+            if (!duplicates_) continue;
+            auto [it, first] = own_line.try_emplace(position, line);
+            if (!first) {
+                dropped.emplace_back(position, it->second);
+                it->second = line;
+            }
+        }
+        for (const auto& [position, line] : dropped)
+            duplicates_->push_back(
+                DuplicateKey{out[position - 1]->scalar.str(), own_line.at(position), line});
         return out;
     }
 
-    void deliver(Node node, const yaml_mark_t& mark, bool merge) {
-        nodes_ += node.count;
-        if (nodes_ > MAX_NODES)
-            fail(mark, "the document expands to more than " + std::to_string(MAX_NODES) + " values");
-        if (stack_.size() + node.depth > MAX_DEPTH) fail(mark, "the data is nested too deeply");
+    // Fresh nodes add themselves, their children being counted already; an alias adds all it
+    // stands for. So the totals bound both the plain data and the work of merging.
+    void deliver(const TreeNodePtr& node, const yaml_mark_t& mark, bool merge, bool fresh) {
+        values_ += fresh ? 1 : node->values;
+        bytes_ += fresh ? own_bytes(*node) : node->bytes;
+        if (values_ > MAX_VALUES)
+            fail(mark, "the document expands to more than " + std::to_string(MAX_VALUES) + " values");
+        if (bytes_ > MAX_BYTES)
+            fail(mark, "the document expands to more than " + mebibytes(MAX_BYTES));
+        if (stack_.size() + node->depth > MAX_DEPTH) fail(mark, "the data is nested too deeply");
         if (stack_.empty()) {
-            root_ = std::move(node.value);
+            root_ = node;
             return;
         }
         Frame& top = stack_.back();
-        top.count += node.count;
-        top.depth = std::max(top.depth, node.depth + 1);
         if (!top.mapping) {
-            top.items.push_back(std::move(node.value));
+            top.items.push_back(node);
         } else if (!top.has_key) {
-            if (node.value.is_list() || node.value.is_map()) fail(mark, "found unhashable key");
-            top.pending = Pair{std::move(node.value), {}, merge, {}};
+            if (node->kind != TreeNode::Kind::Scalar) fail(mark, "found unhashable key");
+            top.pending = Pair{node, nullptr, merge, mark, {}};
             top.has_key = true;
         } else {
-            top.pending.value = std::move(node);
+            top.pending.value = node;
             top.pending.value_mark = mark;
             top.pairs.push_back(std::move(top.pending));
             top.has_key = false;
@@ -333,29 +334,71 @@ private:
     ParserHandle handle_;
     std::string_view text_;
     std::string_view source_;
+    std::vector<DuplicateKey>* duplicates_;
     std::vector<Frame> stack_;
-    std::map<std::string, Node> anchors_;
-    Value root_;
-    std::size_t nodes_ = 0;
+    // Open collections' anchors stand for no node yet.
+    std::map<std::string, TreeNodePtr> anchors_;
+    TreeNodePtr root_;
+    std::size_t values_ = 0;
+    std::size_t bytes_ = 0;
 };
 
-}  // namespace
-
-Value parse_yaml(std::string_view text, std::string_view source) {
-    return Builder(text, source).build();
+Value parse(std::string_view text, std::string_view source,
+            std::vector<DuplicateKey>* duplicates) {
+    try {
+        return Builder(text, source, duplicates).build();
+    } catch (const std::bad_alloc&) {
+        throw FormatError(std::string(source) + ": out of memory");
+    }
 }
 
-Value read_yaml_file(const std::filesystem::path& path) {
+// At most one byte beyond the limit is read, so that endless devices and pipes end too.
+std::string read_capped(const std::filesystem::path& path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.string().c_str(), "rb"),
                                                          &std::fclose);
     if (!file) throw FileError("cannot open " + path.string() + ": " + std::strerror(errno));
     std::string text;
     char buffer[8192];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
+    while ((n = std::fread(buffer, 1, std::min(sizeof buffer, MAX_YAML_FILE_BYTES + 1 - text.size()),
+                           file.get())) > 0) {
+        text.append(buffer, n);
+        if (text.size() > MAX_YAML_FILE_BYTES)
+            throw FormatError(path.string() + " is larger than " + mebibytes(MAX_YAML_FILE_BYTES) +
+                              ", the most a configuration file may hold");
+    }
     if (std::ferror(file.get()))
         throw FileError("cannot read " + path.string() + ": " + std::strerror(errno));
-    return parse_yaml(text, path.string());
+    return text;
+}
+
+Value read_file(const std::filesystem::path& path, std::vector<DuplicateKey>* duplicates) {
+    std::string text;
+    try {
+        text = read_capped(path);
+    } catch (const std::bad_alloc&) {
+        throw FormatError(path.string() + ": out of memory");
+    }
+    return parse(text, path.string(), duplicates);
+}
+
+}  // namespace
+
+Value parse_yaml(std::string_view text, std::string_view source) {
+    return parse(text, source, nullptr);
+}
+
+Value parse_yaml(std::string_view text, std::string_view source,
+                 std::vector<DuplicateKey>& duplicates) {
+    duplicates.clear();
+    return parse(text, source, &duplicates);
+}
+
+Value read_yaml_file(const std::filesystem::path& path) { return read_file(path, nullptr); }
+
+Value read_yaml_file(const std::filesystem::path& path, std::vector<DuplicateKey>& duplicates) {
+    duplicates.clear();
+    return read_file(path, &duplicates);
 }
 
 Value parse_yaml_node(std::string_view text) { return parse_yaml(text, "argument"); }

@@ -225,37 +225,54 @@ Value construct_int(std::string_view text) {
     if (v.rfind("0x", 0) == 0) return Value(checked_int(std::string_view(v).substr(2), 16, negative, text));
     if (!v.empty() && v[0] == '0') return Value(checked_int(v, 8, negative, text));
     if (v.find(':') != std::string::npos) {
-        // Horner's rule in base 60 equals the reference's sum of digit * 60^k.
-        std::int64_t total = 0;
+        // Horner's rule in base 60 equals the reference's sum of digit * 60^k. The magnitude is
+        // built unsigned, so that -2^63 fits as it does in the other forms.
+        const std::uint64_t limit = (std::uint64_t{1} << 63) - (negative ? 0 : 1);
+        std::uint64_t total = 0;
         for (const auto& part : split_colons(v)) {
-            std::int64_t d = checked_int(part, 10, false, text);
-            if (__builtin_mul_overflow(total, std::int64_t{60}, &total) ||
-                __builtin_add_overflow(total, d, &total))
+            auto d = static_cast<std::uint64_t>(checked_int(part, 10, false, text));
+            if (total > (limit - d) / 60)
                 throw YamlError("the integer " + std::string(text) + " does not fit in 64 bits");
+            total = total * 60 + d;
         }
-        return Value(negative ? -total : total);
+        if (!negative) return Value(static_cast<std::int64_t>(total));
+        return Value(total == limit ? std::numeric_limits<std::int64_t>::min()
+                                    : -static_cast<std::int64_t>(total));
     }
     return Value(checked_int(v, 10, negative, text));
 }
 
-// 60^k as the nearest double, from its exact decimal digits.
-double power_of_sixty(std::size_t k) {
-    std::vector<std::uint32_t> limbs{1};  // base 10^9, least significant first
-    for (std::size_t n = 0; n < k; ++n) {
-        std::uint64_t carry = 0;
-        for (auto& limb : limbs) {
-            std::uint64_t x = std::uint64_t{limb} * 60 + carry;
-            limb = static_cast<std::uint32_t>(x % 1'000'000'000);
-            carry = x / 1'000'000'000;
+// 60^k as the nearest double, from its exact decimal digits, for every k below the first whose
+// power overflows. Built once: rebuilding it for every group made a long scalar cost the cube of
+// its length.
+const std::vector<double>& finite_powers_of_sixty() {
+    static const std::vector<double> POWERS = [] {
+        std::vector<double> powers;
+        std::vector<std::uint32_t> limbs{1};  // base 10^9, least significant first
+        for (;;) {
+            std::string digits = std::to_string(limbs.back());
+            for (std::size_t n = limbs.size() - 1; n-- > 0;) {
+                std::string part = std::to_string(limbs[n]);
+                digits += std::string(9 - part.size(), '0') + part;
+            }
+            double power = decimal_to_double(digits);
+            if (std::isinf(power)) return powers;
+            powers.push_back(power);
+            std::uint64_t carry = 0;
+            for (auto& limb : limbs) {
+                std::uint64_t x = std::uint64_t{limb} * 60 + carry;
+                limb = static_cast<std::uint32_t>(x % 1'000'000'000);
+                carry = x / 1'000'000'000;
+            }
+            if (carry) limbs.push_back(static_cast<std::uint32_t>(carry));
         }
-        if (carry) limbs.push_back(static_cast<std::uint32_t>(carry));
-    }
-    std::string digits = std::to_string(limbs.back());
-    for (std::size_t n = limbs.size() - 1; n-- > 0;) {
-        std::string part = std::to_string(limbs[n]);
-        digits += std::string(9 - part.size(), '0') + part;
-    }
-    return decimal_to_double(digits);
+    }();
+    return POWERS;
+}
+
+double power_of_sixty(std::size_t k) {
+    const auto& powers = finite_powers_of_sixty();
+    return k < powers.size() ? powers[k] : std::numeric_limits<double>::infinity();
 }
 
 Value construct_float(std::string_view text) {
