@@ -111,6 +111,22 @@ TEST(VyrctlMessages, WarningsGoToStderrAndTheCommandGoesOn) {
     EXPECT_EQ(written.out, "Registers written successfully.\n");
 }
 
+TEST(VyrctlMessages, ARepeatedKeyIsNamedWithTheLineWhoseValueCounts) {
+    const std::string path = edited_file({{"FUTURE_KEY", "1"}});
+    int lines = 0;
+    {
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) ++lines;
+    }
+    std::ofstream(path, std::ios::app) << "VOVDIS: 2.5\nVOVDIS: 2.4\n";
+
+    auto image = run_vyrctl({"image", path});
+    EXPECT_EQ(image.status, 0);
+    EXPECT_EQ(image.err, "warning: key VOVDIS is given more than once; the value on line " +
+                             std::to_string(lines + 2) + " counts\n"
+                             "warning: unknown key FUTURE_KEY is ignored\n");
+}
+
 TEST(VyrctlMessages, ASweepStopsBeforeItsFirstCombinationWhenALaterValueIsRefused) {
     // The refused value belongs to the second combination.
     std::string file = edited_file({{"SRC1_MPPT_RATIO", "[35, 36, 50]"}});

@@ -37,8 +37,11 @@ bool report_check(Context& ctx, const vyri2c::ConfigCheck& check) {
 }
 
 std::optional<vyri2c::VYR58641B_Controller> configured_controller(Context& ctx, const std::string& config_file) {
-    vyri2c::Value config = vyri2c::VYR58641B_Controller::read_yaml(config_file);
-    if (!report_check(ctx, vyri2c::check_vyr58641b_config(config))) return std::nullopt;
+    std::vector<vyri2c::DuplicateKey> duplicates;
+    vyri2c::Value config = vyri2c::read_yaml_file(config_file, duplicates);
+    if (!report_check(ctx, vyri2c::check_vyr58641b_config(config, vyri2c::repeated_keys(duplicates)))) {
+        return std::nullopt;
+    }
     std::optional<vyri2c::VYR58641B_Controller> controller(std::in_place, nullptr);
     controller->apply_yaml_config(config);
     return controller;

@@ -48,9 +48,10 @@ void add_sweep_command(CLI::App& app, Context& ctx) {
         "own, with the other keys at their first values: a value that the chip cannot take stops\n"
         "the sweep with its key, its value and what is accepted, and nothing is written.");
     cmd->callback([&ctx, options] {
-        auto config = vyri2c::VYR58641B_Controller::read_yaml(options->config);
+        std::vector<vyri2c::DuplicateKey> duplicates;
+        auto config = vyri2c::read_yaml_file(options->config, duplicates);
         // Every listed value is checked before the port is opened, so a refused one writes nothing.
-        if (!report_check(ctx, vyri2c::check_vyr58641b_sweep(config))) return;
+        if (!report_check(ctx, vyri2c::check_vyr58641b_sweep(config, vyri2c::repeated_keys(duplicates)))) return;
         auto bridge = open_bridge(options->bridge);
         vyri2c::VYR58641B_Controller controller(bridge.get());
         controller.loop_configs(config, ctx.in, ctx.out);

@@ -101,6 +101,16 @@ StorageThresholds thresholds(const RegisterSetConfig& image) {
 
 }  // namespace
 
+std::vector<RepeatedKey> repeated_keys(const std::vector<DuplicateKey>& duplicates) {
+    std::vector<RepeatedKey> repeated;
+    for (const auto& d : duplicates) {
+        const bool known = std::any_of(repeated.begin(), repeated.end(),
+                                       [&](const RepeatedKey& r) { return r.key == d.key; });
+        if (!known) repeated.push_back({d.key, d.line_kept});
+    }
+    return repeated;
+}
+
 ConfigCheck check_vyr58641b_config(const Value& c, const std::vector<RepeatedKey>& repeated) {
     ConfigCheck check;
     if (!c.is_map()) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vyri2c/core/value.hpp"
+#include "vyri2c/yaml/yaml_reader.hpp"
 
 namespace vyri2c {
 
@@ -22,6 +23,9 @@ struct RepeatedKey {
     std::string key;
     int line = 0;
 };
+
+// The reader's report of repeated keys, one entry per key, with the line whose value counts.
+std::vector<RepeatedKey> repeated_keys(const std::vector<DuplicateKey>& duplicates);
 
 // Checks a configuration mapping of the VYR58641B as its controller reads it. The refusal is the
 // first missing key or refused value in reading order (a missing key named with a similar key of
