@@ -27,7 +27,7 @@ inline std::vector<int> irq_enables(const vyri2c::List& names) {
 
 struct SimBench {
     explicit SimBench(vyrsim::KitOptions options = {})
-        : clock(std::make_shared<vyrsim::VirtualClock>()),
+        : clock(std::make_shared<vyri2c::VirtualClock>()),
           kit(std::make_shared<vyrsim::Kit>(clock, std::move(options))),
           bridge(vyri2c::VYR58641B::get().I2C_ADDR(), std::make_unique<vyrsim::SimLink>(kit)) {}
 
@@ -51,7 +51,7 @@ struct SimBench {
         write("CTRL", 1);
     }
 
-    std::shared_ptr<vyrsim::VirtualClock> clock;
+    std::shared_ptr<vyri2c::VirtualClock> clock;
     std::shared_ptr<vyrsim::Kit> kit;
     vyri2c::SC18IM704PWJ bridge;
 };

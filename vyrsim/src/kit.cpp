@@ -29,7 +29,7 @@ bool Kit::Bus::start(std::uint8_t address_byte) {
 
 bool Kit::Bus::write(std::uint8_t byte) { return !faults_.chip_absent && chip_.write(byte); }
 
-Kit::Kit(std::shared_ptr<Clock> clock, KitOptions options)
+Kit::Kit(std::shared_ptr<vyri2c::Clock> clock, KitOptions options)
     : clock_(std::move(clock)),
       options_(std::move(options)),
       chip_(options_.model, options_.seed),
@@ -49,7 +49,7 @@ void Kit::set_faults(const Faults& faults) {
     options_.faults = faults;
 }
 
-std::int64_t Kit::model_tick(Nanos host_time) const {
+std::int64_t Kit::model_tick(vyri2c::Nanos host_time) const {
     const double model_ms = static_cast<double>(host_time.count()) * options_.speed / 1e6;
     return static_cast<std::int64_t>(std::floor(model_ms));
 }

@@ -26,8 +26,8 @@ void SimLink::write(std::span<const std::uint8_t> bytes) {
 
 std::optional<std::uint8_t> SimLink::read_byte(std::chrono::milliseconds timeout) {
     check_plugged();
-    Clock& clock = kit_->clock();
-    const Nanos deadline = clock.now() + timeout;
+    vyri2c::Clock& clock = kit_->clock();
+    const vyri2c::Nanos deadline = clock.now() + timeout;
     const auto next = line_.next();
     if (next && next->at <= deadline) {
         clock.sleep_until(next->at);
@@ -45,7 +45,7 @@ void register_sim_link(std::shared_ptr<Kit> kit) {
 }
 
 std::shared_ptr<Kit> register_sim_link(KitOptions options) {
-    auto kit = std::make_shared<Kit>(std::make_shared<RealClock>(), std::move(options));
+    auto kit = std::make_shared<Kit>(std::make_shared<vyri2c::RealClock>(), std::move(options));
     register_sim_link(kit);
     return kit;
 }

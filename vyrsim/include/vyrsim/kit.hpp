@@ -8,7 +8,7 @@
 
 #include "vyrsim/bridge.hpp"
 #include "vyrsim/chip.hpp"
-#include "vyrsim/clock.hpp"
+#include "vyri2c/core/clock.hpp"
 #include "vyrsim/faults.hpp"
 #include "vyrsim/model_params.hpp"
 #include "vyrsim/random.hpp"
@@ -29,11 +29,11 @@ struct KitOptions {
 class Kit {
 public:
     // ValueError for a speed that is not positive or faults out of range.
-    Kit(std::shared_ptr<Clock> clock, KitOptions options = {});
+    Kit(std::shared_ptr<vyri2c::Clock> clock, KitOptions options = {});
     Kit(const Kit&) = delete;
     Kit& operator=(const Kit&) = delete;
 
-    Clock& clock() { return *clock_; }
+    vyri2c::Clock& clock() { return *clock_; }
     const KitOptions& options() const { return options_; }
 
     // Bytes that reach the bridge now; returns what the bridge sends back, faults applied.
@@ -50,7 +50,7 @@ public:
     void set_frame_observer(Bridge::FrameObserver observer);
 
     // Model milliseconds since power-on at a host time.
-    std::int64_t model_tick(Nanos host_time) const;
+    std::int64_t model_tick(vyri2c::Nanos host_time) const;
 
 private:
     class Bus final : public I2cBus {
@@ -65,7 +65,7 @@ private:
         const Faults& faults_;
     };
 
-    std::shared_ptr<Clock> clock_;
+    std::shared_ptr<vyri2c::Clock> clock_;
     KitOptions options_;
     Chip chip_;
     Bus bus_;
