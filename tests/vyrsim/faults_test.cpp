@@ -77,9 +77,24 @@ TEST(Faults, LateRepliesArriveLateOrMissTheTimeOut) {
 
     set(sim, [](auto& f) { f.late = 2500ms; });
     EXPECT_THROW(sim.bridge.read_register(pn0()), vyri2c::ShortReadError);
-    // The late byte still comes, and answers whoever reads next.
+}
+
+TEST(Faults, AReplyThatMissedItsTimeOutDoesNotAnswerTheNextRequest) {
+    SimBench sim;
+    std::vector<std::vector<std::uint8_t>> frames;
+    sim.kit->set_frame_observer([&frames](auto frame, auto) { frames.emplace_back(frame.begin(), frame.end()); });
+    const auto read_frame = [](int reg) {
+        return std::vector<std::uint8_t>{0x53, 0xA2, 0x01, std::uint8_t(reg), 0x53, 0xA3, 0x01, 0x50};
+    };
+
+    set(sim, [](auto& f) { f.late = 2500ms; });
+    EXPECT_THROW(sim.bridge.read_register(pn0()), vyri2c::ShortReadError);
     sim.kit->set_faults({});
-    EXPECT_EQ(sim.bridge.read_register(addr("VOVDIS")), '1');
+    sim.advance_ms(1000);  // the user reads the error; the late '1' arrives meanwhile
+    EXPECT_EQ(sim.read("VOVDIS"), 6);
+    EXPECT_EQ(sim.read("PN0"), '1');
+    // Discarding the stale byte put nothing on the wire.
+    EXPECT_EQ(frames, (std::vector{read_frame(pn0()), read_frame(addr("VOVDIS")), read_frame(pn0())}));
 }
 
 TEST(Faults, OutOfRangeSettingsAreRejected) {

@@ -18,6 +18,11 @@ void SerialLine::send(std::span<const std::uint8_t> bytes) {
     }
 }
 
+void SerialLine::drop_arrived() {
+    const vyri2c::Nanos now = kit_.clock().now();
+    while (!replies_.empty() && replies_.front().at <= now) replies_.pop_front();
+}
+
 std::optional<SerialLine::Arrival> SerialLine::next() const {
     if (replies_.empty()) return std::nullopt;
     return replies_.front();

@@ -19,9 +19,14 @@ void SimLink::check_plugged() const {
                                   " is gone: the simulated kit was unplugged");
 }
 
-void SimLink::write(std::span<const std::uint8_t> bytes) {
+void SimLink::write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds) {
     check_plugged();
     line_.send(bytes);
+}
+
+void SimLink::discard_input() {
+    check_plugged();
+    line_.drop_arrived();
 }
 
 std::optional<std::uint8_t> SimLink::read_byte(std::chrono::milliseconds timeout) {

@@ -28,6 +28,8 @@ public:
     // The next reply byte on its way to the host, with the time it gets there.
     std::optional<Arrival> next() const;
     void pop() { replies_.pop_front(); }
+    // Drops the reply bytes that have reached the host by now; those still on the line come later.
+    void drop_arrived();
 
 private:
     Kit& kit_;

@@ -20,9 +20,11 @@ public:
     // SerialError when the kit is unplugged.
     explicit SimLink(std::shared_ptr<Kit> kit);
 
-    void write(std::span<const std::uint8_t> bytes) override;
+    // The simulated line takes every byte at once, so the time-out never runs out.
+    void write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) override;
     // Waits on the kit's clock: a virtual clock jumps over the time-out instead of sleeping.
     std::optional<std::uint8_t> read_byte(std::chrono::milliseconds timeout) override;
+    void discard_input() override;
 
 private:
     void check_plugged() const;

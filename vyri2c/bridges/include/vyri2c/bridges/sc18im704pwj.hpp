@@ -36,6 +36,8 @@ public:
 
     // How long each reply byte may take before the read fails.
     static constexpr std::chrono::milliseconds READ_TIMEOUT{2000};
+    // How long the port may take to accept a frame (the longest, 259 bytes, takes 0.27 s at 9600 baud).
+    static constexpr std::chrono::milliseconds WRITE_TIMEOUT{2000};
 
     // Opens the listed port (or a registered name such as "SIM"); SerialError when it cannot.
     SC18IM704PWJ(int i2c_address, const std::string& serial_port);
@@ -56,6 +58,8 @@ public:
 
 private:
     void send(const std::vector<int>& frame);
+    // Sends a frame that the bridge answers with n bytes, and takes them.
+    std::vector<int> request(const std::vector<int>& frame, int n);
     std::vector<int> receive(int n);
 };
 
