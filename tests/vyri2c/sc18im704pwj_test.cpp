@@ -199,20 +199,3 @@ TEST(SC18IM704PWJ, LostPortFailsWithTheSerialError) {
         EXPECT_THROW(call(kit.bridge), SerialError);
     }
 }
-
-TEST(SC18IM704PWJ, OpensItsLinkByPortName) {
-    auto wire = std::make_shared<Wire>();
-    register_link("RECORDER", [wire](const std::string&) { return std::make_unique<RecordingLink>(wire); });
-    SC18IM704PWJ bridge(81, "RECORDER");
-    bridge.write_register(1, 2);
-    EXPECT_EQ(wire->frames.size(), 1u);
-    EXPECT_EQ(bridge.i2c_address, 81);
-}
-
-TEST(SC18IM704PWJ, PortThatCannotBeOpenedFailsConstruction) {
-    set_serial_port_opener([](const std::string& path) -> std::unique_ptr<SerialLink> {
-        throw SerialError("could not open port " + path + ": No such file or directory");
-    });
-    EXPECT_THROW(SC18IM704PWJ(81, "ttyUSB7"), SerialError);
-    set_serial_port_opener(nullptr);
-}

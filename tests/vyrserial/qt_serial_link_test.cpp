@@ -12,7 +12,7 @@
 #include "vyri2c/bridges/sc18im704pwj.hpp"
 #include "vyri2c/bridges/serial_link.hpp"
 #include "vyrserial/qt_serial_link.hpp"
-#include "vyrserial/serial_links.hpp"
+#include "vyrserial/ports.hpp"
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
@@ -29,9 +29,9 @@ class QtSerialLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ensure_core_application();
-        vyrserial::install_serial_links();
     }
     PseudoTerminal kit;
+    vyri2c::PortCatalogue ports = vyrserial::port_catalogue();
 };
 
 }  // namespace
@@ -93,7 +93,7 @@ TEST_F(QtSerialLinkTest, UnpluggedKitIsASerialError) {
 
 TEST_F(QtSerialLinkTest, PortThatDoesNotExistCannotBeOpened) {
     try {
-        vyri2c::open_link("ttyVYRMISSING");
+        ports.open("ttyVYRMISSING");
         FAIL() << "a missing port was opened";
     } catch (const vyri2c::SerialError& e) {
         const std::string message = e.what();
@@ -103,7 +103,7 @@ TEST_F(QtSerialLinkTest, PortThatDoesNotExistCannotBeOpened) {
 }
 
 TEST_F(QtSerialLinkTest, BridgeReadsAndWritesThroughAPseudoTerminal) {
-    vyri2c::SC18IM704PWJ bridge(81, kit.port_name());
+    vyri2c::SC18IM704PWJ bridge(81, ports, kit.port_name());
     kit.write({0xEE});  // late reply to an earlier request, which must not pass for this one's
     std::this_thread::sleep_for(100ms);
 

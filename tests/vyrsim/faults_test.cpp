@@ -5,7 +5,7 @@
 
 #include "sim_bench.hpp"
 #include "vyri2c/core/errors.hpp"
-#include "vyri2c/bridges/serial_link.hpp"
+#include "vyri2c/bridges/port_catalogue.hpp"
 
 using namespace std::chrono_literals;
 using vyri2c::SC18IM704PWJ;
@@ -116,13 +116,19 @@ TEST(LineRate, EachByteTakesItsTimeOnTheLine) {
     EXPECT_EQ(sim.clock->now() - before, 57 * vyrsim::BYTE_TIME);
 }
 
-TEST(SimPort, TheLinkFactoryOpensTheRegisteredKit) {
-    const auto kit = vyrsim::register_sim_link();
-    SC18IM704PWJ bridge(81, vyrsim::SIM_PORT_NAME);
+TEST(SimPort, TheCatalogueListsAndOpensTheAddedKit) {
+    vyri2c::PortCatalogue ports([] { return std::vector<vyri2c::PortInfo>{}; },
+                                [](const std::string& path) -> std::unique_ptr<vyri2c::SerialLink> {
+                                    throw vyri2c::SerialError("no serial ports here: " + path);
+                                });
+    const auto kit = vyrsim::add_simulated_kit(ports);
+    ASSERT_EQ(ports.list().size(), 1u);
+    EXPECT_EQ(ports.list()[0].name, "SIM");
+    SC18IM704PWJ bridge(81, ports, vyrsim::SIM_PORT_NAME);
     const auto pn = bridge.read_n_registers(pn0(), 5);
     EXPECT_EQ(vyri2c::invoke("PNx_to_VYR_name", {pn[0], pn[1], pn[2], pn[3], pn[4]}), vyri2c::Value("VYR58641B"));
     bridge.write_register(addr("VOVDIS"), 12);
     // Every connection reaches the same kit, as with the real one.
-    EXPECT_EQ(SC18IM704PWJ(81, vyrsim::SIM_PORT_NAME).read_register(addr("VOVDIS")), 12);
+    EXPECT_EQ(SC18IM704PWJ(81, ports, vyrsim::SIM_PORT_NAME).read_register(addr("VOVDIS")), 12);
     EXPECT_EQ(kit->chip().peek(addr("VOVDIS")), 12);
 }

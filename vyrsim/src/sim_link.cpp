@@ -43,15 +43,15 @@ std::optional<std::uint8_t> SimLink::read_byte(std::chrono::milliseconds timeout
     return std::nullopt;
 }
 
-void register_sim_link(std::shared_ptr<Kit> kit) {
-    vyri2c::register_link(SIM_PORT_NAME, [kit](const std::string&) -> std::unique_ptr<vyri2c::SerialLink> {
-        return std::make_unique<SimLink>(kit);
-    });
+void add_simulated_kit(vyri2c::PortCatalogue& ports, std::shared_ptr<Kit> kit) {
+    vyri2c::require(kit != nullptr, "the simulated port needs a kit");
+    ports.add_link({SIM_PORT_NAME, std::nullopt, std::nullopt, "Simulated evaluation kit"},
+                   [kit]() -> std::unique_ptr<vyri2c::SerialLink> { return std::make_unique<SimLink>(kit); });
 }
 
-std::shared_ptr<Kit> register_sim_link(KitOptions options) {
-    auto kit = std::make_shared<Kit>(std::make_shared<vyri2c::RealClock>(), std::move(options));
-    register_sim_link(kit);
+std::shared_ptr<Kit> add_simulated_kit(vyri2c::PortCatalogue& ports, KitOptions options) {
+    auto kit = std::make_shared<Kit>(vyri2c::real_clock(), std::move(options));
+    add_simulated_kit(ports, kit);
     return kit;
 }
 

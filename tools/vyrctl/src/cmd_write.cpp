@@ -23,7 +23,7 @@ void add_write_command(CLI::App& app, Context& ctx) {
     cmd->callback([&ctx, options] {
         // A configuration that does not convert never opens the port.
         auto controller = configured_controller(options->config, nullptr);
-        auto bridge = open_bridge(options->bridge);
+        auto bridge = open_bridge(options->bridge, ctx.ports);
         controller.i2c_interface = bridge.get();
         controller.i2c_write_config();
         controller.i2c_read_config();
@@ -40,7 +40,7 @@ void add_sweep_command(CLI::App& app, Context& ctx) {
         ->required();
     cmd->callback([&ctx, options] {
         auto config = vyri2c::VYR58641B_Controller::read_yaml(options->config);
-        auto bridge = open_bridge(options->bridge);
+        auto bridge = open_bridge(options->bridge, ctx.ports);
         vyri2c::VYR58641B_Controller controller(bridge.get());
         controller.loop_configs(config, ctx.in, ctx.out);
     });

@@ -9,8 +9,8 @@
 
 namespace vyri2c {
 
-SC18IM704PWJ::SC18IM704PWJ(int address, const std::string& serial_port)
-    : SC18IM704PWJ(address, open_link(serial_port)) {}
+SC18IM704PWJ::SC18IM704PWJ(int address, const PortCatalogue& ports, const std::string& serial_port)
+    : SC18IM704PWJ(address, ports.open(serial_port)) {}
 
 SC18IM704PWJ::SC18IM704PWJ(int address, std::unique_ptr<SerialLink> link)
     : I2cDriver(address), serialPort(std::move(link)) {

@@ -1,13 +1,10 @@
-// A byte stream to a serial bridge, and the factory that opens one by port name.
+// A byte stream to a serial bridge.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <span>
-#include <string>
 
 namespace vyri2c {
 
@@ -22,19 +19,5 @@ public:
     // Drops the bytes that have arrived and not been read; SerialError when the port is gone.
     virtual void discard_input() = 0;
 };
-
-// Opens a link on a device path ("/dev/ttyUSB0", "COM5") or on a registered name ("SIM").
-using LinkOpener = std::function<std::unique_ptr<SerialLink>(const std::string&)>;
-
-// The device path of a listed port name: "/dev/" + name on POSIX, the name on Windows;
-// SerialError "Unknown OS" elsewhere.
-std::string port_device_path(const std::string& port_name);
-
-// Names registered here (the simulated kit's "SIM") are opened by their own opener.
-void register_link(const std::string& port_name, LinkOpener opener);
-// The opener for real ports, given the device path; the Qt serial layer installs it.
-void set_serial_port_opener(LinkOpener opener);
-// Opens the link of a listed port name; SerialError when it cannot be opened.
-std::unique_ptr<SerialLink> open_link(const std::string& port_name);
 
 }  // namespace vyri2c
