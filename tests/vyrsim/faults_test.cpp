@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
 #include <memory>
 
 #include "sim_bench.hpp"
 #include "vyri2c/core/errors.hpp"
+#include "vyri2c/bridges/connection_failure.hpp"
 #include "vyri2c/bridges/port_catalogue.hpp"
 
 using namespace std::chrono_literals;
@@ -20,6 +23,16 @@ void set(SimBench& sim, auto change) {
 
 int pn0() { return addr("PN0"); }
 
+// The line the user reads under the connection message.
+std::string cause_of(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const vyri2c::BridgeError& e) {
+        return vyri2c::connection_failure_cause(e);
+    }
+    return "(no failure)";
+}
+
 }  // namespace
 
 TEST(Faults, UnpluggingKillsOpenLinksForGoodAndBlocksNewOnes) {
@@ -28,6 +41,8 @@ TEST(Faults, UnpluggingKillsOpenLinksForGoodAndBlocksNewOnes) {
     EXPECT_THROW(sim.bridge.read_register(pn0()), vyri2c::SerialError);
     EXPECT_THROW(sim.bridge.write_register(addr("VOVDIS"), 9), vyri2c::SerialError);
     EXPECT_THROW(vyrsim::SimLink{sim.kit}, vyri2c::SerialError);
+    EXPECT_EQ(cause_of([&] { sim.bridge.read_register(pn0()); }), "Port SIM is gone: was the converter unplugged?");
+    EXPECT_EQ(cause_of([&] { vyrsim::SimLink{sim.kit}; }), "No such port: SIM.");
 
     set(sim, [](auto& f) { f.unplugged = false; });
     EXPECT_THROW(sim.bridge.read_register(pn0()), vyri2c::SerialError) << "a pulled cable leaves the port dead";
@@ -50,7 +65,7 @@ TEST(Faults, MuteAndAbsentChipTimeOutReads) {
         SimBench sim;
         set(sim, c.fault);
         const auto before = sim.clock->now();
-        EXPECT_THROW(sim.bridge.read_register(pn0()), vyri2c::ShortReadError);
+        EXPECT_EQ(cause_of([&] { sim.bridge.read_register(pn0()); }), "No reply from the kit within 2 s.");
         EXPECT_GE(sim.clock->now() - before, SC18IM704PWJ::READ_TIMEOUT) << "the host waited its time-out";
         sim.write("VOVDIS", 9);
 

@@ -2,6 +2,13 @@
 
 #include <fmt/format.h>
 
+#if !defined(_WIN32)
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+#include "vyri2c/bridges/connection_failure.hpp"
 #include "vyri2c/core/errors.hpp"
 
 namespace vyrserial {
@@ -16,6 +23,17 @@ int milliseconds_left(SteadyClock::time_point deadline) {
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
+// Qt reports a port without access rights and one held by another program alike.
+std::string refused_port_cause(const std::string& device_path) {
+#if defined(_WIN32)
+    // Windows has no rights on COM ports; it refuses one that another program has open.
+    return vyri2c::port_busy(device_path);
+#else
+    const bool no_access = ::access(device_path.c_str(), R_OK | W_OK) != 0 && errno == EACCES;
+    return no_access ? vyri2c::permission_denied(device_path) : vyri2c::port_busy(device_path);
+#endif
+}
+
 }  // namespace
 
 QtSerialLink::QtSerialLink(const std::string& device_path) : device_path_(device_path) {
@@ -28,6 +46,15 @@ QtSerialLink::QtSerialLink(const std::string& device_path) : device_path_(device
     if (!port_.open(QIODevice::ReadWrite)) fail("could not open port");
 }
 
+std::string QtSerialLink::cause_of_failure() const {
+    switch (port_.error()) {
+    case QSerialPort::DeviceNotFoundError: return vyri2c::no_such_port(device_path_);
+    case QSerialPort::PermissionError: return refused_port_cause(device_path_);
+    case QSerialPort::ResourceError: return vyri2c::port_lost(device_path_);
+    default: return {};
+    }
+}
+
 void QtSerialLink::write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) {
     const auto deadline = SteadyClock::now() + timeout;
     const auto size = static_cast<qint64>(bytes.size());
@@ -38,8 +65,9 @@ void QtSerialLink::write(std::span<const std::uint8_t> bytes, std::chrono::milli
         const auto left = port_.bytesToWrite();
         port_.clear(QSerialPort::Output);
         port_.clearError();
-        throw vyri2c::SerialError(fmt::format("could not write to port {}: {} of {} bytes not taken within {} ms",
-                                              device_path_, left, size, timeout.count()));
+        throw vyri2c::SerialPortError(fmt::format("could not write to port {}: {} of {} bytes not taken within {} ms",
+                                                  device_path_, left, size, timeout.count()),
+                                      vyri2c::write_not_taken(device_path_, timeout));
     }
 }
 
@@ -66,7 +94,10 @@ void QtSerialLink::discard_input() {
 }
 
 void QtSerialLink::fail(const char* doing) {
-    throw vyri2c::SerialError(fmt::format("{} {}: {}", doing, device_path_, port_.errorString().toStdString()));
+    const auto message = fmt::format("{} {}: {}", doing, device_path_, port_.errorString().toStdString());
+    auto cause = cause_of_failure();
+    if (cause.empty()) throw vyri2c::SerialError(message);
+    throw vyri2c::SerialPortError(message, std::move(cause));
 }
 
 }  // namespace vyrserial

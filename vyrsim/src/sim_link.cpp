@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "vyri2c/bridges/connection_failure.hpp"
 #include "vyri2c/core/errors.hpp"
 
 namespace vyrsim {
@@ -9,14 +10,16 @@ namespace vyrsim {
 SimLink::SimLink(std::shared_ptr<Kit> kit)
     : kit_(std::move(kit)), line_(*kit_), opened_after_unplugs_(kit_->unplug_count()) {
     if (kit_->faults().unplugged)
-        throw vyri2c::SerialError(std::string("could not open port ") + SIM_PORT_NAME +
-                                  ": the simulated kit is unplugged");
+        throw vyri2c::SerialPortError(std::string("could not open port ") + SIM_PORT_NAME +
+                                          ": the simulated kit is unplugged",
+                                      vyri2c::no_such_port(SIM_PORT_NAME));
 }
 
 void SimLink::check_plugged() const {
     if (kit_->faults().unplugged || kit_->unplug_count() != opened_after_unplugs_)
-        throw vyri2c::SerialError(std::string("port ") + SIM_PORT_NAME +
-                                  " is gone: the simulated kit was unplugged");
+        throw vyri2c::SerialPortError(std::string("port ") + SIM_PORT_NAME +
+                                          " is gone: the simulated kit was unplugged",
+                                      vyri2c::port_lost(SIM_PORT_NAME));
 }
 
 void SimLink::write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds) {

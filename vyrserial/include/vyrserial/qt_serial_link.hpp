@@ -26,7 +26,10 @@ public:
     void discard_input() override;
 
 private:
+    // SerialError with the system's text, and the cause for the user where Qt tells it.
     [[noreturn]] void fail(const char* doing);
+    // Empty when the error says nothing the user could act on.
+    std::string cause_of_failure() const;
 
     std::string device_path_;
     QSerialPort port_;
