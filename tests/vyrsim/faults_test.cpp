@@ -119,6 +119,9 @@ TEST(Faults, OutOfRangeSettingsAreRejected) {
     vyrsim::KitOptions options;
     options.speed = 0.0;
     EXPECT_THROW(vyrsim::Kit(sim.clock, options), vyri2c::ValueError);
+    options.speed = 1.0;
+    options.max_catch_up = -1ms;
+    EXPECT_THROW(vyrsim::Kit(sim.clock, options), vyri2c::ValueError);
 }
 
 TEST(LineRate, EachByteTakesItsTimeOnTheLine) {

@@ -120,6 +120,15 @@ void Chip::advance_to(std::int64_t tick) {
     }
 }
 
+void Chip::restart_at(std::int64_t tick) {
+    if (tick <= tick_) return;
+    tick_ = tick;
+    model_.configure(config_, tick_);
+    monitor_.configure(config_, tick_);
+    update_source_codes();
+    measure();
+}
+
 void Chip::update_source_codes() {
     const auto& a = addresses();
     reg(a.src1) = source_code(model_.source_target_v(0));

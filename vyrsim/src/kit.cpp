@@ -16,6 +16,12 @@ void check_faults(const Faults& f) {
     if (f.late.count() < 0) throw vyri2c::ValueError("a reply cannot come early");
 }
 
+void check_options(const KitOptions& o) {
+    if (!(o.speed > 0.0) || !std::isfinite(o.speed)) throw vyri2c::ValueError("the speed factor must be a positive number");
+    if (o.max_catch_up && o.max_catch_up->count() < 0) throw vyri2c::ValueError("the catch-up bound cannot be negative");
+    check_faults(o.faults);
+}
+
 // Corruption draws from its own stream so that it does not shift the physical model.
 constexpr std::uint64_t CORRUPTION_STREAM = 0xC0BB;
 
@@ -37,9 +43,7 @@ Kit::Kit(std::shared_ptr<vyri2c::Clock> clock, KitOptions options)
       // The board drives GPIO0 with the chip's interrupt output and pulls the other lines up.
       bridge_(bus_, [this] { return static_cast<std::uint8_t>(0xFE | (chip_.interrupt_line() ? 1 : 0)); }),
       corruption_(mix64(options_.seed ^ CORRUPTION_STREAM)) {
-    if (!(options_.speed > 0.0) || !std::isfinite(options_.speed))
-        throw vyri2c::ValueError("the speed factor must be a positive number");
-    check_faults(options_.faults);
+    check_options(options_);
     if (options_.faults.unplugged) unplug_count_ = 1;
 }
 
@@ -55,7 +59,9 @@ std::int64_t Kit::model_tick(vyri2c::Nanos host_time) const {
 }
 
 Chip& Kit::chip() {
-    chip_.advance_to(model_tick(clock_->now()));
+    const std::int64_t now = model_tick(clock_->now());
+    if (options_.max_catch_up && now - chip_.tick() > options_.max_catch_up->count()) chip_.restart_at(now);
+    chip_.advance_to(now);
     return chip_;
 }
 

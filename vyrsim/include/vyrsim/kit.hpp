@@ -1,8 +1,10 @@
 // The simulated evaluation kit: the bridge and the chip on its I2C bus, on one clock, with faults.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -21,6 +23,11 @@ struct KitOptions {
     double speed = 1.0;
     // Each byte takes 10 / 9600 s on the serial line, as at 9600 baud 8N1.
     bool line_rate = false;
+    // The model only moves when the kit is used. A kit idle for longer than this much model time
+    // restarts its model from the present instead of working through every millisecond it missed
+    // (about a second per idle hour), as a real kit would simply have kept running. Nothing: it
+    // always catches up in full, for tests that fast-forward a virtual clock.
+    std::optional<std::chrono::milliseconds> max_catch_up = std::chrono::seconds(5);
     Faults faults;
     ModelParams model;
 };
@@ -44,7 +51,7 @@ public:
     // How often the kit was unplugged: a link opened before the last unplug stays dead.
     std::uint64_t unplug_count() const { return unplug_count_; }
 
-    // The chip, run up to the current time.
+    // The chip, run up to the current time, or restarted there after a long idle time.
     Chip& chip();
     const Bridge& bridge() const { return bridge_; }
     void set_frame_observer(Bridge::FrameObserver observer);
