@@ -18,7 +18,8 @@ public:
     vyri2c::Nanos now() const override { return now_; }
     // Logged as "sleep <milliseconds>".
     void sleep_until(vyri2c::Nanos t) override {
-        log_->push_back(fmt::format("sleep {}", std::chrono::duration_cast<std::chrono::milliseconds>(t - now_).count()));
+        const auto pause = std::chrono::duration_cast<std::chrono::milliseconds>(t - now_);
+        log_->push_back(fmt::format("sleep {}", pause.count()));
         now_ = std::max(now_, t);
     }
 

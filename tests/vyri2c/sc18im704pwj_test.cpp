@@ -102,7 +102,8 @@ TEST(SC18IM704PWJ, InputLeftOverIsDiscardedBeforeEveryRequestSoItCannotPassForTh
     const Case cases[] = {
         {"register", [](auto& b) { return std::vector<int>{b.read_register(5)}; },
          {0x53, 0xA2, 0x01, 0x05, 0x53, 0xA3, 0x01, 0x50}},
-        {"burst", [](auto& b) { return b.read_n_registers(0x1C, 2); }, {0x53, 0xA2, 0x01, 0x1C, 0x53, 0xA3, 0x02, 0x50}},
+        {"burst", [](auto& b) { return b.read_n_registers(0x1C, 2); },
+         {0x53, 0xA2, 0x01, 0x1C, 0x53, 0xA3, 0x02, 0x50}},
         {"GPIO port", [](auto& b) { return std::vector<int>{b.read_gpio_port()}; }, {0x49, 0x50}},
     };
     for (const auto& c : cases) {

@@ -21,9 +21,10 @@ std::vector<vyri2c::PortInfo> system_ports() {
 }
 
 vyri2c::PortCatalogue port_catalogue() {
-    return vyri2c::PortCatalogue(system_ports, [](const std::string& device_path) -> std::unique_ptr<vyri2c::SerialLink> {
-        return std::make_unique<QtSerialLink>(device_path);
-    });
+    return vyri2c::PortCatalogue(system_ports,
+                                 [](const std::string& device_path) -> std::unique_ptr<vyri2c::SerialLink> {
+                                     return std::make_unique<QtSerialLink>(device_path);
+                                 });
 }
 
 }  // namespace vyrserial

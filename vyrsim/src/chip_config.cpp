@@ -67,7 +67,8 @@ SourceConfig decode_source(const RegisterBytes& regs, int x) {
     s.mppt = bit(regu0, 0);
     s.level_v = level_v(field(regu1, 4, 0) << 3 | field(regu0, 3, 1));
     const int ratio = field(regu0, 3, 1);
-    s.ratio = ratio < 7 ? MPPT_RATIOS[static_cast<std::size_t>(ratio)] : LAST_MPPT_RATIO[static_cast<std::size_t>(x - 1)];
+    s.ratio = ratio < 7 ? MPPT_RATIOS[static_cast<std::size_t>(ratio)]
+                        : LAST_MPPT_RATIO[static_cast<std::size_t>(x - 1)];
     s.period_ms = MPPT_PERIODS_MS[static_cast<std::size_t>(field(regu1, 5, 3))];
     s.wait_ms = MPPT_WAITS_MS[static_cast<std::size_t>(field(regu1, 2, 0))];
     // BSTxCFG bit 0: boost enable.

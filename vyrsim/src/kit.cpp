@@ -17,8 +17,10 @@ void check_faults(const Faults& f) {
 }
 
 void check_options(const KitOptions& o) {
-    if (!(o.speed > 0.0) || !std::isfinite(o.speed)) throw vyri2c::ValueError("the speed factor must be a positive number");
-    if (o.max_catch_up && o.max_catch_up->count() < 0) throw vyri2c::ValueError("the catch-up bound cannot be negative");
+    if (!(o.speed > 0.0) || !std::isfinite(o.speed))
+        throw vyri2c::ValueError("the speed factor must be a positive number");
+    if (o.max_catch_up && o.max_catch_up->count() < 0)
+        throw vyri2c::ValueError("the catch-up bound cannot be negative");
     check_faults(o.faults);
 }
 

@@ -1,5 +1,4 @@
-// Why the kit could not be reached, as far as the port tells it: the line that the command line
-// and the GUI show under their fixed connection message. Finding it out sends nothing to the kit.
+// Why the kit could not be reached, as far as the port tells it, for the line under the connection message.
 #pragma once
 
 #include <chrono>
@@ -28,7 +27,7 @@ std::string port_lost(const std::string& port);
 std::string write_not_taken(const std::string& port, std::chrono::milliseconds timeout);
 
 // The cause line of a bridge failure: the cause a SerialPortError carries, the bridge's silence
-// for a ShortReadError, and the message of any other failure.
+// for a ShortReadError, and the message of any other failure. Nothing is sent to the kit.
 std::string connection_failure_cause(const BridgeError& e);
 
 }  // namespace vyri2c

@@ -1,6 +1,4 @@
-// The ports a program offers and opens by name: the kit's USB-serial converters (every serial
-// port when asked) and in-process links such as the simulated kit. Programs compose one from the
-// serial layer's enumeration and opener, so nothing has to be registered globally beforehand.
+// The ports a program lists and opens by name: the kit's converters and links such as the simulated kit.
 #pragma once
 
 #include <functional>
@@ -37,7 +35,8 @@ using LinkOpener = std::function<std::unique_ptr<SerialLink>()>;
 // SerialError "Unknown OS" elsewhere.
 std::string port_device_path(const std::string& port_name);
 
-// Used from one thread at a time.
+// Programs compose one from the serial layer's enumeration and opener and add the links they
+// offer, so nothing has to be registered globally beforehand. Used from one thread at a time.
 class PortCatalogue {
 public:
     PortCatalogue(PortEnumerator enumerate, PortOpener open_port);

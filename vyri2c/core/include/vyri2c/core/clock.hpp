@@ -1,5 +1,4 @@
-// Monotonic time and pauses for the bridges, the simulated kit and the monitoring loop, in one seam:
-// the real clock sleeps, a virtual clock jumps, so that tests run hours in milliseconds.
+// Monotonic time and pauses for the bridges, the simulated kit and the monitoring loop.
 #pragma once
 
 #include <chrono>
@@ -9,6 +8,7 @@ namespace vyri2c {
 
 using Nanos = std::chrono::nanoseconds;
 
+// The real clock sleeps; a virtual clock jumps, so that tests run hours in milliseconds.
 class Clock {
 public:
     virtual ~Clock() = default;
