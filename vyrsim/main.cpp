@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     options.faults.late = std::chrono::milliseconds(late_ms);
 
     try {
-        auto clock = std::make_shared<vyrsim::RealClock>();
+        auto clock = std::make_shared<vyri2c::RealClock>();
         vyrsim::Kit kit(clock, options);
         vyrsim::PtyServer server(kit);
         fmt::print("{}\n", server.port_name());
@@ -81,9 +81,9 @@ int main(int argc, char** argv) {
 
         std::signal(SIGINT, request_stop);
         std::signal(SIGTERM, request_stop);
-        std::optional<vyrsim::Nanos> unplug_at;
+        std::optional<vyri2c::Nanos> unplug_at;
         if (unplug->count() > 0)
-            unplug_at = std::chrono::duration_cast<vyrsim::Nanos>(std::chrono::duration<double>(unplug_after_s));
+            unplug_at = std::chrono::duration_cast<vyri2c::Nanos>(std::chrono::duration<double>(unplug_after_s));
         server.serve(stop_requested, unplug_at);
 
         const auto& chip = kit.chip();

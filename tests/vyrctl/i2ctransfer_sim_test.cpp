@@ -43,7 +43,7 @@ TEST(I2cTransferExport, TheCommandPutsTheConfigurationIntoTheSimulatedChip) {
     std::vector<int> image = hex_list(vyrctl_out({"image", example}));
     ASSERT_EQ(image.size(), 49u);
 
-    auto kit = std::make_shared<vyrsim::Kit>(std::make_shared<vyrsim::VirtualClock>());
+    auto kit = std::make_shared<vyrsim::Kit>(std::make_shared<vyri2c::VirtualClock>());
     const auto& chip = vyri2c::VYR58641B::get();
     vyri2c::SC18IM704PWJ bridge(chip.I2C_ADDR(), std::make_unique<vyrsim::SimLink>(kit));
     // A configuration other than the example's first, so that every written byte shows.

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "recording_clock.hpp"
 #include "vyri2c/bridges/digilent_ad2.hpp"
 #include "vyri2c/core/errors.hpp"
 
@@ -66,13 +67,11 @@ struct FakeDwf {
         return 1;
     }
 
-    Sleep sleep() {
-        return [log = log](std::chrono::milliseconds d) { log->push_back(fmt::format("sleep {}", d.count())); };
-    }
+    std::shared_ptr<RecordingClock> clock() const { return std::make_shared<RecordingClock>(log); }
 
     // Shares the fake's library and an already open handle.
     DigilentAD2 shared(std::optional<double> psu = std::nullopt, int scl = 0, int sda = 1) {
-        return DigilentAD2(81, scl, sda, psu, dwf, HANDLE, sleep());
+        return DigilentAD2(81, scl, sda, psu, dwf, HANDLE, clock());
     }
 };
 
@@ -99,7 +98,7 @@ TEST(DigilentAD2, SharedDeviceIsSetUpWithoutBeingOpened) {
 
 TEST(DigilentAD2, GivenLibraryOpensTheFirstDeviceInConfigurationThree) {
     FakeDwf fake;
-    const DigilentAD2 driver(81, 0, 1, std::nullopt, fake.dwf, std::nullopt, fake.sleep());
+    const DigilentAD2 driver(81, 0, 1, std::nullopt, fake.dwf, std::nullopt, fake.clock());
     Log expected{"open -1 3"};
     expected.insert(expected.end(), BUS_SETUP.begin(), BUS_SETUP.end());
     EXPECT_EQ(*fake.log, expected);
@@ -132,7 +131,7 @@ TEST(DigilentAD2, HandleWithoutItsLibraryIsRefused) {
 TEST(DigilentAD2, DeviceThatCannotBeOpenedIsAConnectionError) {
     FakeDwf fake;
     fake.open_ok = 0;
-    EXPECT_EQ(connection_error_of([&] { DigilentAD2(81, 0, 1, std::nullopt, fake.dwf, std::nullopt, fake.sleep()); }),
+    EXPECT_EQ(connection_error_of([&] { DigilentAD2(81, 0, 1, std::nullopt, fake.dwf, std::nullopt, fake.clock()); }),
               "AD2: no Digilent device could be opened.");
     EXPECT_EQ(*fake.log, Log{"open -1 3"});
 }
@@ -200,7 +199,7 @@ TEST(DigilentAD2, BytesThatDoNotFitAreRefusedBeforeTheTransfer) {
     };
     for (const auto& c : cases) {
         FakeDwf fake;
-        DigilentAD2 driver(c.address, 0, 1, std::nullopt, fake.dwf, HANDLE, fake.sleep());
+        DigilentAD2 driver(c.address, 0, 1, std::nullopt, fake.dwf, HANDLE, fake.clock());
         fake.log->clear();
         EXPECT_THROW(c.call(driver), AssertionError);
         EXPECT_TRUE(fake.log->empty());

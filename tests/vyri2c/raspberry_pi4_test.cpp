@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "vyri2c/core/errors.hpp"
+#include "recording_clock.hpp"
 #include "vyri2c/bridges/raspberry_pi4.hpp"
 
 using namespace vyri2c;
@@ -64,9 +65,7 @@ struct Pi {
     std::shared_ptr<FakeSmbusBus> bus = std::make_shared<FakeSmbusBus>(log);
 
     std::unique_ptr<RaspberryPi4> open(int address = 81, int bus_number = 1) {
-        return std::make_unique<RaspberryPi4>(address, bus_number, bus, [log = log](std::chrono::milliseconds d) {
-            log->push_back(fmt::format("sleep {}", d.count()));
-        });
+        return std::make_unique<RaspberryPi4>(address, bus_number, bus, std::make_shared<RecordingClock>(log));
     }
 };
 

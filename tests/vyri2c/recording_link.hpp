@@ -14,8 +14,13 @@
 
 struct Wire {
     std::vector<std::vector<std::uint8_t>> frames;
+    std::vector<std::chrono::milliseconds> write_timeouts;
+    // Bytes already waiting in the input buffer (a late reply), read before the replies.
+    std::deque<std::uint8_t> stale;
     std::deque<std::uint8_t> replies;
     std::vector<std::chrono::milliseconds> read_timeouts;
+    // For each discard of the input, the number of frames written before it.
+    std::vector<std::size_t> discards;
     bool unplugged = false;
 };
 
@@ -23,19 +28,27 @@ class RecordingLink : public vyri2c::SerialLink {
 public:
     explicit RecordingLink(std::shared_ptr<Wire> wire) : wire_(std::move(wire)) {}
 
-    void write(std::span<const std::uint8_t> bytes) override {
+    void write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) override {
         if (wire_->unplugged) throw vyri2c::SerialError("device disconnected");
         wire_->frames.emplace_back(bytes.begin(), bytes.end());
+        wire_->write_timeouts.push_back(timeout);
     }
 
     // An empty queue answers "nothing arrived" at once, so short reads cost no waiting.
     std::optional<std::uint8_t> read_byte(std::chrono::milliseconds timeout) override {
         if (wire_->unplugged) throw vyri2c::SerialError("device disconnected");
         wire_->read_timeouts.push_back(timeout);
-        if (wire_->replies.empty()) return std::nullopt;
-        const auto byte = wire_->replies.front();
-        wire_->replies.pop_front();
+        auto& source = wire_->stale.empty() ? wire_->replies : wire_->stale;
+        if (source.empty()) return std::nullopt;
+        const auto byte = source.front();
+        source.pop_front();
         return byte;
+    }
+
+    void discard_input() override {
+        if (wire_->unplugged) throw vyri2c::SerialError("device disconnected");
+        wire_->discards.push_back(wire_->frames.size());
+        wire_->stale.clear();
     }
 
 private:

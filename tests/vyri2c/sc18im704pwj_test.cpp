@@ -82,9 +82,38 @@ TEST(SC18IM704PWJ, WritesSendTheExactFrameAndReadNothing) {
     };
     for (const auto& c : cases) {
         Kit kit;
+        kit.wire->stale = {0xEE};
         c.call(kit.bridge);
         EXPECT_EQ(kit.wire->frames, std::vector<Bytes>{c.frame}) << c.name;
+        EXPECT_EQ(kit.wire->write_timeouts, std::vector<milliseconds>{milliseconds(2000)}) << c.name;
         EXPECT_TRUE(kit.wire->read_timeouts.empty()) << c.name;
+        // Nothing answers a write, so waiting input is left alone.
+        EXPECT_TRUE(kit.wire->discards.empty()) << c.name;
+        EXPECT_EQ(kit.wire->stale.size(), 1u) << c.name;
+    }
+}
+
+TEST(SC18IM704PWJ, InputLeftOverIsDiscardedBeforeEveryRequestSoItCannotPassForTheAnswer) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<int>(SC18IM704PWJ&)> call;
+        Bytes frame;
+    };
+    const Case cases[] = {
+        {"register", [](auto& b) { return std::vector<int>{b.read_register(5)}; },
+         {0x53, 0xA2, 0x01, 0x05, 0x53, 0xA3, 0x01, 0x50}},
+        {"burst", [](auto& b) { return b.read_n_registers(0x1C, 2); },
+         {0x53, 0xA2, 0x01, 0x1C, 0x53, 0xA3, 0x02, 0x50}},
+        {"GPIO port", [](auto& b) { return std::vector<int>{b.read_gpio_port()}; }, {0x49, 0x50}},
+    };
+    for (const auto& c : cases) {
+        Kit kit;
+        kit.wire->stale = {0xEE, 0xEF};  // a reply that came after an earlier read gave up
+        kit.wire->replies = {0x42, 0x43};
+        const auto answer = c.call(kit.bridge);
+        EXPECT_EQ(answer.front(), 0x42) << c.name;
+        EXPECT_EQ(kit.wire->discards, std::vector<std::size_t>{0}) << c.name << ": discarded before the frame";
+        EXPECT_EQ(kit.wire->frames, std::vector<Bytes>{c.frame}) << c.name << ": the wire sees only the frame";
     }
 }
 
@@ -170,21 +199,4 @@ TEST(SC18IM704PWJ, LostPortFailsWithTheSerialError) {
         kit.wire->unplugged = true;
         EXPECT_THROW(call(kit.bridge), SerialError);
     }
-}
-
-TEST(SC18IM704PWJ, OpensItsLinkByPortName) {
-    auto wire = std::make_shared<Wire>();
-    register_link("RECORDER", [wire](const std::string&) { return std::make_unique<RecordingLink>(wire); });
-    SC18IM704PWJ bridge(81, "RECORDER");
-    bridge.write_register(1, 2);
-    EXPECT_EQ(wire->frames.size(), 1u);
-    EXPECT_EQ(bridge.i2c_address, 81);
-}
-
-TEST(SC18IM704PWJ, PortThatCannotBeOpenedFailsConstruction) {
-    set_serial_port_opener([](const std::string& path) -> std::unique_ptr<SerialLink> {
-        throw SerialError("could not open port " + path + ": No such file or directory");
-    });
-    EXPECT_THROW(SC18IM704PWJ(81, "ttyUSB7"), SerialError);
-    set_serial_port_opener(nullptr);
 }

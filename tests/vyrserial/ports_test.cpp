@@ -1,20 +1,25 @@
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <algorithm>
+#include <chrono>
 
+#include "pseudo_terminal.hpp"
 #include "vyrserial/ports.hpp"
 
-using vyrserial::PortInfo;
+using namespace std::chrono_literals;
 
-TEST(SelectPorts, KeepsOnlyTheKitsConverterUnlessAllAreAsked) {
-    const std::vector<PortInfo> ports{
-        {"ttyS0", std::nullopt, std::nullopt},
-        {"ttyUSB0", 1027, 24577},
-        {"ttyUSB1", 1027, 24592},  // same vendor, another converter
-        {"ttyACM0", 9025, 24577},  // same product id, another vendor
-        {"ttyUSB2", 1027, 24577},
-    };
-    EXPECT_EQ(vyrserial::select_ports(ports, false),
-              (std::vector<PortInfo>{{"ttyUSB0", 1027, 24577}, {"ttyUSB2", 1027, 24577}}));
-    EXPECT_EQ(vyrserial::select_ports(ports, true), ports);
+// The machine's ports are whatever it has; what matters is that the catalogue shows the system's
+// list through the kit filter and opens a name it was never shown.
+TEST(QtPortCatalogue, ListsTheSystemsPortsAndOpensAnyByName) {
+    ensure_core_application();
+    const auto ports = vyrserial::port_catalogue();
+    const auto system = vyrserial::system_ports();
+    EXPECT_EQ(ports.list(true), system);
+    for (const auto& port : ports.list())
+        EXPECT_TRUE(port.vendor_id == vyri2c::KIT_VENDOR_ID && port.product_id == vyri2c::KIT_PRODUCT_ID) << port.name;
+
+    PseudoTerminal kit;
+    auto link = ports.open(kit.port_name());
+    kit.write({0x42});
+    EXPECT_EQ(link->read_byte(2s), std::optional<std::uint8_t>(0x42));
 }

@@ -4,6 +4,7 @@
 #include <future>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pseudo_terminal.hpp"
@@ -11,7 +12,7 @@
 #include "vyri2c/bridges/sc18im704pwj.hpp"
 #include "vyri2c/bridges/serial_link.hpp"
 #include "vyrserial/qt_serial_link.hpp"
-#include "vyrserial/serial_links.hpp"
+#include "vyrserial/ports.hpp"
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
@@ -28,9 +29,9 @@ class QtSerialLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ensure_core_application();
-        vyrserial::install_serial_links();
     }
     PseudoTerminal kit;
+    vyri2c::PortCatalogue ports = vyrserial::port_catalogue();
 };
 
 }  // namespace
@@ -40,7 +41,7 @@ TEST_F(QtSerialLinkTest, EveryByteValueCrossesUnchangedBothWays) {
     vyrserial::QtSerialLink link(kit.device_path());
     const auto all = every_byte_value();
 
-    link.write(all);
+    link.write(all, 2s);
     EXPECT_EQ(kit.read_exactly(all.size()), all);
 
     kit.write(all);
@@ -60,6 +61,30 @@ TEST_F(QtSerialLinkTest, SilenceGivesNoByteAndLeavesTheLinkUsable) {
     EXPECT_EQ(link.read_byte(2s), std::optional<std::uint8_t>(0x5A));
 }
 
+TEST_F(QtSerialLinkTest, DiscardDropsWhatWaitsAndKeepsWhatComesAfter) {
+    vyrserial::QtSerialLink link(kit.device_path());
+    kit.write({0xEE, 0xEF});
+    ASSERT_EQ(link.read_byte(2s), std::optional<std::uint8_t>(0xEE));  // the rest now waits in the port
+    link.discard_input();
+    kit.write({0x42});
+    EXPECT_EQ(link.read_byte(2s), std::optional<std::uint8_t>(0x42));
+    EXPECT_EQ(link.read_byte(50ms), std::nullopt);
+}
+
+// The kit reads nothing, so the terminal's buffer fills and the port stops taking bytes.
+TEST_F(QtSerialLinkTest, WriteThatTheKitDoesNotTakeFailsAtItsTimeOut) {
+    vyrserial::QtSerialLink link(kit.device_path());
+    const Bytes flood(1 << 20, 0x55);
+    try {
+        link.write(flood, 200ms);
+        FAIL() << "a blocked write returned";
+    } catch (const vyri2c::SerialError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find(kit.device_path()), std::string::npos) << message;
+        EXPECT_NE(message.find("not taken within 200 ms"), std::string::npos) << message;
+    }
+}
+
 TEST_F(QtSerialLinkTest, UnpluggedKitIsASerialError) {
     vyrserial::QtSerialLink link(kit.device_path());
     kit.close_master();
@@ -68,7 +93,7 @@ TEST_F(QtSerialLinkTest, UnpluggedKitIsASerialError) {
 
 TEST_F(QtSerialLinkTest, PortThatDoesNotExistCannotBeOpened) {
     try {
-        vyri2c::open_link("ttyVYRMISSING");
+        ports.open("ttyVYRMISSING");
         FAIL() << "a missing port was opened";
     } catch (const vyri2c::SerialError& e) {
         const std::string message = e.what();
@@ -78,7 +103,9 @@ TEST_F(QtSerialLinkTest, PortThatDoesNotExistCannotBeOpened) {
 }
 
 TEST_F(QtSerialLinkTest, BridgeReadsAndWritesThroughAPseudoTerminal) {
-    vyri2c::SC18IM704PWJ bridge(81, kit.port_name());
+    vyri2c::SC18IM704PWJ bridge(81, ports, kit.port_name());
+    kit.write({0xEE});  // late reply to an earlier request, which must not pass for this one's
+    std::this_thread::sleep_for(100ms);
 
     // Reply bytes that a cooked terminal would alter or swallow.
     const Bytes reply{0x0D, 0x0A, 0x11, 0x13, 0x03, 0xFF, 0x00};

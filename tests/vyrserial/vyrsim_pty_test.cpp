@@ -15,7 +15,7 @@
 #include "vyri2c/registry/operations.hpp"
 #include "vyri2c/bridges/sc18im704pwj.hpp"
 #include "vyri2c/chips/vyr58641b.hpp"
-#include "vyrserial/serial_links.hpp"
+#include "vyrserial/ports.hpp"
 
 using namespace std::chrono_literals;
 
@@ -83,9 +83,9 @@ class SimulatorOverPty : public ::testing::Test {
 protected:
     void SetUp() override {
         ensure_core_application();
-        vyrserial::install_serial_links();
         ASSERT_TRUE(std::filesystem::exists(simulator_program())) << simulator_program();
     }
+    vyri2c::PortCatalogue ports = vyrserial::port_catalogue();
 };
 
 }  // namespace
@@ -94,7 +94,7 @@ TEST_F(SimulatorOverPty, TheBridgeDriverCannotTellItFromTheKit) {
     SimulatorProcess sim({"--seed", "5", "--line-rate"});
     ASSERT_EQ(sim.port().rfind("pts/", 0), 0u) << sim.port();
     {
-        vyri2c::SC18IM704PWJ bridge(81, sim.port());
+        vyri2c::SC18IM704PWJ bridge(81, ports, sim.port());
         const auto pn = bridge.read_n_registers(addr("PN0"), 5);
         EXPECT_EQ(vyri2c::invoke("PNx_to_VYR_name", {pn[0], pn[1], pn[2], pn[3], pn[4]}),
                   vyri2c::Value("VYR58641B"));
@@ -102,7 +102,7 @@ TEST_F(SimulatorOverPty, TheBridgeDriverCannotTellItFromTheKit) {
         EXPECT_EQ(bridge.read_n_registers(addr("VOVDIS"), 3), (std::vector<int>{10, 20, 70}));
     }
     // As the monitoring loop does: GPIO0 as the interrupt input, the end-of-window interrupt only.
-    vyri2c::SC18IM704PWJ bridge(81, sim.port());
+    vyri2c::SC18IM704PWJ bridge(81, ports, sim.port());
     bridge.write_bridge_register(vyri2c::SC18IM704PWJ::CST::REG_PORT_CONF_1, 0x54);
     bridge.write_register(addr("APM"), 0x3F);  // all channels, power mode, 116 ms
     bridge.write_register(addr("IRQEN0"), 0);
@@ -123,7 +123,7 @@ TEST_F(SimulatorOverPty, TheBridgeDriverCannotTellItFromTheKit) {
 
 TEST_F(SimulatorOverPty, UnpluggingHangsThePortUp) {
     SimulatorProcess sim({"--unplug-after", "0.3"});
-    vyri2c::SC18IM704PWJ bridge(81, sim.port());
+    vyri2c::SC18IM704PWJ bridge(81, ports, sim.port());
     EXPECT_EQ(bridge.read_register(addr("PN4")), '5');
     EXPECT_EQ(sim.wait(), 0);
     EXPECT_THROW(bridge.read_register(addr("PN4")), vyri2c::SerialError);
@@ -131,6 +131,6 @@ TEST_F(SimulatorOverPty, UnpluggingHangsThePortUp) {
 
 TEST_F(SimulatorOverPty, AChipThatDoesNotAnswerIsAShortRead) {
     SimulatorProcess sim({"--absent"});
-    vyri2c::SC18IM704PWJ bridge(81, sim.port());
+    vyri2c::SC18IM704PWJ bridge(81, ports, sim.port());
     EXPECT_THROW(bridge.read_register(addr("PN4")), vyri2c::ShortReadError);
 }

@@ -16,7 +16,7 @@ protected:
     Bytes send(const Bytes& bytes) { return kit.receive(bytes); }
     std::uint8_t i2c_status() { return send({'R', 0x0A, 'P'}).at(0); }
 
-    std::shared_ptr<vyrsim::VirtualClock> clock = std::make_shared<vyrsim::VirtualClock>();
+    std::shared_ptr<vyri2c::VirtualClock> clock = std::make_shared<vyri2c::VirtualClock>();
     vyrsim::Kit kit{clock};
 };
 

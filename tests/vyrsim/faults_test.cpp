@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
 #include <memory>
 
 #include "sim_bench.hpp"
 #include "vyri2c/core/errors.hpp"
-#include "vyri2c/bridges/serial_link.hpp"
+#include "vyri2c/bridges/connection_failure.hpp"
+#include "vyri2c/bridges/port_catalogue.hpp"
 
 using namespace std::chrono_literals;
 using vyri2c::SC18IM704PWJ;
@@ -20,6 +23,16 @@ void set(SimBench& sim, auto change) {
 
 int pn0() { return addr("PN0"); }
 
+// The line the user reads under the connection message.
+std::string cause_of(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const vyri2c::BridgeError& e) {
+        return vyri2c::connection_failure_cause(e);
+    }
+    return "(no failure)";
+}
+
 }  // namespace
 
 TEST(Faults, UnpluggingKillsOpenLinksForGoodAndBlocksNewOnes) {
@@ -28,6 +41,8 @@ TEST(Faults, UnpluggingKillsOpenLinksForGoodAndBlocksNewOnes) {
     EXPECT_THROW(sim.bridge.read_register(pn0()), vyri2c::SerialError);
     EXPECT_THROW(sim.bridge.write_register(addr("VOVDIS"), 9), vyri2c::SerialError);
     EXPECT_THROW(vyrsim::SimLink{sim.kit}, vyri2c::SerialError);
+    EXPECT_EQ(cause_of([&] { sim.bridge.read_register(pn0()); }), "Port SIM is gone: was the converter unplugged?");
+    EXPECT_EQ(cause_of([&] { vyrsim::SimLink{sim.kit}; }), "No such port: SIM.");
 
     set(sim, [](auto& f) { f.unplugged = false; });
     EXPECT_THROW(sim.bridge.read_register(pn0()), vyri2c::SerialError) << "a pulled cable leaves the port dead";
@@ -50,7 +65,7 @@ TEST(Faults, MuteAndAbsentChipTimeOutReads) {
         SimBench sim;
         set(sim, c.fault);
         const auto before = sim.clock->now();
-        EXPECT_THROW(sim.bridge.read_register(pn0()), vyri2c::ShortReadError);
+        EXPECT_EQ(cause_of([&] { sim.bridge.read_register(pn0()); }), "No reply from the kit within 2 s.");
         EXPECT_GE(sim.clock->now() - before, SC18IM704PWJ::READ_TIMEOUT) << "the host waited its time-out";
         sim.write("VOVDIS", 9);
 
@@ -77,9 +92,24 @@ TEST(Faults, LateRepliesArriveLateOrMissTheTimeOut) {
 
     set(sim, [](auto& f) { f.late = 2500ms; });
     EXPECT_THROW(sim.bridge.read_register(pn0()), vyri2c::ShortReadError);
-    // The late byte still comes, and answers whoever reads next.
+}
+
+TEST(Faults, AReplyThatMissedItsTimeOutDoesNotAnswerTheNextRequest) {
+    SimBench sim;
+    std::vector<std::vector<std::uint8_t>> frames;
+    sim.kit->set_frame_observer([&frames](auto frame, auto) { frames.emplace_back(frame.begin(), frame.end()); });
+    const auto read_frame = [](int reg) {
+        return std::vector<std::uint8_t>{0x53, 0xA2, 0x01, std::uint8_t(reg), 0x53, 0xA3, 0x01, 0x50};
+    };
+
+    set(sim, [](auto& f) { f.late = 2500ms; });
+    EXPECT_THROW(sim.bridge.read_register(pn0()), vyri2c::ShortReadError);
     sim.kit->set_faults({});
-    EXPECT_EQ(sim.bridge.read_register(addr("VOVDIS")), '1');
+    sim.advance_ms(1000);  // the user reads the error; the late '1' arrives meanwhile
+    EXPECT_EQ(sim.read("VOVDIS"), 6);
+    EXPECT_EQ(sim.read("PN0"), '1');
+    // Discarding the stale byte put nothing on the wire.
+    EXPECT_EQ(frames, (std::vector{read_frame(pn0()), read_frame(addr("VOVDIS")), read_frame(pn0())}));
 }
 
 TEST(Faults, OutOfRangeSettingsAreRejected) {
@@ -88,6 +118,9 @@ TEST(Faults, OutOfRangeSettingsAreRejected) {
     EXPECT_THROW(set(sim, [](auto& f) { f.late = -1ms; }), vyri2c::ValueError);
     vyrsim::KitOptions options;
     options.speed = 0.0;
+    EXPECT_THROW(vyrsim::Kit(sim.clock, options), vyri2c::ValueError);
+    options.speed = 1.0;
+    options.max_catch_up = -1ms;
     EXPECT_THROW(vyrsim::Kit(sim.clock, options), vyri2c::ValueError);
 }
 
@@ -101,13 +134,19 @@ TEST(LineRate, EachByteTakesItsTimeOnTheLine) {
     EXPECT_EQ(sim.clock->now() - before, 57 * vyrsim::BYTE_TIME);
 }
 
-TEST(SimPort, TheLinkFactoryOpensTheRegisteredKit) {
-    const auto kit = vyrsim::register_sim_link();
-    SC18IM704PWJ bridge(81, vyrsim::SIM_PORT_NAME);
+TEST(SimPort, TheCatalogueListsAndOpensTheAddedKit) {
+    vyri2c::PortCatalogue ports([] { return std::vector<vyri2c::PortInfo>{}; },
+                                [](const std::string& path) -> std::unique_ptr<vyri2c::SerialLink> {
+                                    throw vyri2c::SerialError("no serial ports here: " + path);
+                                });
+    const auto kit = vyrsim::add_simulated_kit(ports);
+    ASSERT_EQ(ports.list().size(), 1u);
+    EXPECT_EQ(ports.list()[0].name, "SIM");
+    SC18IM704PWJ bridge(81, ports, vyrsim::SIM_PORT_NAME);
     const auto pn = bridge.read_n_registers(pn0(), 5);
     EXPECT_EQ(vyri2c::invoke("PNx_to_VYR_name", {pn[0], pn[1], pn[2], pn[3], pn[4]}), vyri2c::Value("VYR58641B"));
     bridge.write_register(addr("VOVDIS"), 12);
     // Every connection reaches the same kit, as with the real one.
-    EXPECT_EQ(SC18IM704PWJ(81, vyrsim::SIM_PORT_NAME).read_register(addr("VOVDIS")), 12);
+    EXPECT_EQ(SC18IM704PWJ(81, ports, vyrsim::SIM_PORT_NAME).read_register(addr("VOVDIS")), 12);
     EXPECT_EQ(kit->chip().peek(addr("VOVDIS")), 12);
 }

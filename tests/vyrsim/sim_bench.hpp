@@ -25,10 +25,19 @@ inline std::vector<int> irq_enables(const vyri2c::List& names) {
     return {int(regs[0].as_int()), int(regs[1].as_int())};
 }
 
+// Tests fast-forward the virtual clock over long stretches of model time and expect the model to
+// have worked through all of it, unless they ask for the bound on idle time.
+enum class IdleTime { CAUGHT_UP, BOUNDED };
+
+inline vyrsim::KitOptions with_idle_time(vyrsim::KitOptions options, IdleTime idle) {
+    if (idle == IdleTime::CAUGHT_UP) options.max_catch_up.reset();
+    return options;
+}
+
 struct SimBench {
-    explicit SimBench(vyrsim::KitOptions options = {})
-        : clock(std::make_shared<vyrsim::VirtualClock>()),
-          kit(std::make_shared<vyrsim::Kit>(clock, std::move(options))),
+    explicit SimBench(vyrsim::KitOptions options = {}, IdleTime idle = IdleTime::CAUGHT_UP)
+        : clock(std::make_shared<vyri2c::VirtualClock>()),
+          kit(std::make_shared<vyrsim::Kit>(clock, with_idle_time(std::move(options), idle))),
           bridge(vyri2c::VYR58641B::get().I2C_ADDR(), std::make_unique<vyrsim::SimLink>(kit)) {}
 
     void advance_ms(long ms) { clock->advance(std::chrono::milliseconds(ms)); }
@@ -51,7 +60,7 @@ struct SimBench {
         write("CTRL", 1);
     }
 
-    std::shared_ptr<vyrsim::VirtualClock> clock;
+    std::shared_ptr<vyri2c::VirtualClock> clock;
     std::shared_ptr<vyrsim::Kit> kit;
     vyri2c::SC18IM704PWJ bridge;
 };

@@ -1,27 +1,30 @@
 #include "vyrserial/ports.hpp"
 
+#include <memory>
+
 #include <QSerialPortInfo>
+
+#include "vyrserial/qt_serial_link.hpp"
 
 namespace vyrserial {
 
-std::vector<PortInfo> select_ports(std::vector<PortInfo> ports, bool all) {
-    if (!all) {
-        std::erase_if(ports, [](const PortInfo& port) {
-            return port.vendor_id != KIT_VENDOR_ID || port.product_id != KIT_PRODUCT_ID;
-        });
-    }
-    return ports;
-}
-
-std::vector<PortInfo> list_ports(bool all) {
-    std::vector<PortInfo> ports;
+std::vector<vyri2c::PortInfo> system_ports() {
+    std::vector<vyri2c::PortInfo> ports;
     for (const auto& info : QSerialPortInfo::availablePorts()) {
-        PortInfo port{info.portName().toStdString(), std::nullopt, std::nullopt};
+        vyri2c::PortInfo port{info.portName().toStdString(), std::nullopt, std::nullopt,
+                              info.description().toStdString()};
         if (info.hasVendorIdentifier()) port.vendor_id = info.vendorIdentifier();
         if (info.hasProductIdentifier()) port.product_id = info.productIdentifier();
         ports.push_back(std::move(port));
     }
-    return select_ports(std::move(ports), all);
+    return ports;
+}
+
+vyri2c::PortCatalogue port_catalogue() {
+    return vyri2c::PortCatalogue(system_ports,
+                                 [](const std::string& device_path) -> std::unique_ptr<vyri2c::SerialLink> {
+                                     return std::make_unique<QtSerialLink>(device_path);
+                                 });
 }
 
 }  // namespace vyrserial

@@ -2,9 +2,39 @@
 
 #include <fmt/format.h>
 
+#if !defined(_WIN32)
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+#include "vyri2c/bridges/connection_failure.hpp"
 #include "vyri2c/core/errors.hpp"
 
 namespace vyrserial {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// What is left of the time until the deadline, in the whole milliseconds Qt waits in.
+int milliseconds_left(SteadyClock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+// Qt reports a port without access rights and one held by another program alike.
+std::string refused_port_cause(const std::string& device_path) {
+#if defined(_WIN32)
+    // Windows has no rights on COM ports; it refuses one that another program has open.
+    return vyri2c::port_busy(device_path);
+#else
+    const bool no_access = ::access(device_path.c_str(), R_OK | W_OK) != 0 && errno == EACCES;
+    return no_access ? vyri2c::permission_denied(device_path) : vyri2c::port_busy(device_path);
+#endif
+}
+
+}  // namespace
 
 QtSerialLink::QtSerialLink(const std::string& device_path) : device_path_(device_path) {
     port_.setPortName(QString::fromStdString(device_path));
@@ -16,24 +46,41 @@ QtSerialLink::QtSerialLink(const std::string& device_path) : device_path_(device
     if (!port_.open(QIODevice::ReadWrite)) fail("could not open port");
 }
 
-void QtSerialLink::write(std::span<const std::uint8_t> bytes) {
+std::string QtSerialLink::cause_of_failure() const {
+    switch (port_.error()) {
+    case QSerialPort::DeviceNotFoundError: return vyri2c::no_such_port(device_path_);
+    case QSerialPort::PermissionError: return refused_port_cause(device_path_);
+    case QSerialPort::ResourceError: return vyri2c::port_lost(device_path_);
+    default: return {};
+    }
+}
+
+void QtSerialLink::write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) {
+    const auto deadline = SteadyClock::now() + timeout;
     const auto size = static_cast<qint64>(bytes.size());
     if (port_.write(reinterpret_cast<const char*>(bytes.data()), size) != size) fail("could not write to port");
-    // No write time-out: the frame is on its way when the port has taken every byte.
     while (port_.bytesToWrite() > 0) {
-        if (!port_.waitForBytesWritten(-1)) fail("could not write to port");
+        if (port_.waitForBytesWritten(milliseconds_left(deadline))) continue;
+        if (port_.error() != QSerialPort::TimeoutError) fail("could not write to port");
+        const auto left = port_.bytesToWrite();
+        port_.clear(QSerialPort::Output);
+        port_.clearError();
+        throw vyri2c::SerialPortError(fmt::format("could not write to port {}: {} of {} bytes not taken within {} ms",
+                                                  device_path_, left, size, timeout.count()),
+                                      vyri2c::write_not_taken(device_path_, timeout));
     }
 }
 
 std::optional<std::uint8_t> QtSerialLink::read_byte(std::chrono::milliseconds timeout) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + timeout;
+    const auto deadline = SteadyClock::now() + timeout;
+    // Bytes reach Qt's buffer only while it waits, as no event loop runs during a call.
     while (port_.bytesAvailable() == 0) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return std::nullopt;
-        if (!port_.waitForReadyRead(static_cast<int>(left.count()))) {
+        const int left = milliseconds_left(deadline);
+        if (left == 0) return std::nullopt;
+        if (!port_.waitForReadyRead(left)) {
             // A time-out is the kit's silence, which the caller judges; anything else is the port's fault.
             if (port_.error() != QSerialPort::TimeoutError) fail("could not read from port");
+            port_.clearError();
             return std::nullopt;
         }
     }
@@ -42,8 +89,15 @@ std::optional<std::uint8_t> QtSerialLink::read_byte(std::chrono::milliseconds ti
     return static_cast<std::uint8_t>(byte);
 }
 
+void QtSerialLink::discard_input() {
+    if (!port_.clear(QSerialPort::Input)) fail("could not discard the input of port");
+}
+
 void QtSerialLink::fail(const char* doing) {
-    throw vyri2c::SerialError(fmt::format("{} {}: {}", doing, device_path_, port_.errorString().toStdString()));
+    const auto message = fmt::format("{} {}: {}", doing, device_path_, port_.errorString().toStdString());
+    auto cause = cause_of_failure();
+    if (cause.empty()) throw vyri2c::SerialError(message);
+    throw vyri2c::SerialPortError(message, std::move(cause));
 }
 
 }  // namespace vyrserial

@@ -5,8 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "vyri2c/core/errors.hpp"
-#include "vyri2c/registry/operations.hpp"
 #include "vyri2c/chips/vyr58641b.hpp"
 
 namespace vyrsim {
@@ -26,17 +24,20 @@ const Addresses& addresses() {
     return a;
 }
 
-// The source-voltage codes the chip reports, with their voltages: every code the decoder accepts.
+// The codes the chip reports a source voltage with, and their voltages, from the register map
+// (not from the library's decoder, which the emulator is there to check). Codes 58 to 103, 122 to
+// 158 and from 186 on are never reported.
 const std::vector<std::pair<int, double>>& source_codes() {
     static const auto codes = [] {
         std::vector<std::pair<int, double>> list;
-        for (int code = 0; code < 256; ++code) {
-            try {
-                list.emplace_back(code, vyri2c::invoke("SRCx_to_voltage", {code}).as_number());
-            } catch (const vyri2c::ValueError&) {
-                // not an authorised code
-            }
-        }
+        const auto add = [&list](int first, int last, auto volts) {
+            for (int code = first; code <= last; ++code) list.emplace_back(code, volts(code));
+        };
+        add(0, 6, [](int) { return 0.113; });
+        add(7, 12, [](int c) { return 0.128 + 0.015 * (c - 7); });
+        add(13, 57, [](int c) { return 0.135 + 0.030 * (c - 13); });
+        add(104, 121, [](int c) { return 1.5 * (2 * c - 145) / 67.0; });
+        add(159, 185, [](int c) { return 0.5 * (2 * c - 273) / 11.0; });
         return list;
     }();
     return codes;
@@ -118,6 +119,15 @@ void Chip::advance_to(std::int64_t tick) {
         if (flows.mppt_flags) update_source_codes();
         if (tick_ % p_.measurement_period_ms == 0) measure();
     }
+}
+
+void Chip::restart_at(std::int64_t tick) {
+    if (tick <= tick_) return;
+    tick_ = tick;
+    model_.configure(config_, tick_);
+    monitor_.configure(config_, tick_);
+    update_source_codes();
+    measure();
 }
 
 void Chip::update_source_codes() {

@@ -16,6 +16,14 @@ void check_faults(const Faults& f) {
     if (f.late.count() < 0) throw vyri2c::ValueError("a reply cannot come early");
 }
 
+void check_options(const KitOptions& o) {
+    if (!(o.speed > 0.0) || !std::isfinite(o.speed))
+        throw vyri2c::ValueError("the speed factor must be a positive number");
+    if (o.max_catch_up && o.max_catch_up->count() < 0)
+        throw vyri2c::ValueError("the catch-up bound cannot be negative");
+    check_faults(o.faults);
+}
+
 // Corruption draws from its own stream so that it does not shift the physical model.
 constexpr std::uint64_t CORRUPTION_STREAM = 0xC0BB;
 
@@ -29,7 +37,7 @@ bool Kit::Bus::start(std::uint8_t address_byte) {
 
 bool Kit::Bus::write(std::uint8_t byte) { return !faults_.chip_absent && chip_.write(byte); }
 
-Kit::Kit(std::shared_ptr<Clock> clock, KitOptions options)
+Kit::Kit(std::shared_ptr<vyri2c::Clock> clock, KitOptions options)
     : clock_(std::move(clock)),
       options_(std::move(options)),
       chip_(options_.model, options_.seed),
@@ -37,9 +45,7 @@ Kit::Kit(std::shared_ptr<Clock> clock, KitOptions options)
       // The board drives GPIO0 with the chip's interrupt output and pulls the other lines up.
       bridge_(bus_, [this] { return static_cast<std::uint8_t>(0xFE | (chip_.interrupt_line() ? 1 : 0)); }),
       corruption_(mix64(options_.seed ^ CORRUPTION_STREAM)) {
-    if (!(options_.speed > 0.0) || !std::isfinite(options_.speed))
-        throw vyri2c::ValueError("the speed factor must be a positive number");
-    check_faults(options_.faults);
+    check_options(options_);
     if (options_.faults.unplugged) unplug_count_ = 1;
 }
 
@@ -49,13 +55,15 @@ void Kit::set_faults(const Faults& faults) {
     options_.faults = faults;
 }
 
-std::int64_t Kit::model_tick(Nanos host_time) const {
+std::int64_t Kit::model_tick(vyri2c::Nanos host_time) const {
     const double model_ms = static_cast<double>(host_time.count()) * options_.speed / 1e6;
     return static_cast<std::int64_t>(std::floor(model_ms));
 }
 
 Chip& Kit::chip() {
-    chip_.advance_to(model_tick(clock_->now()));
+    const std::int64_t now = model_tick(clock_->now());
+    if (options_.max_catch_up && now - chip_.tick() > options_.max_catch_up->count()) chip_.restart_at(now);
+    chip_.advance_to(now);
     return chip_;
 }
 

@@ -25,7 +25,7 @@ namespace {
 }
 
 // The loop wakes at least this often to notice a stop request.
-constexpr Nanos IDLE_WAKE = std::chrono::milliseconds(50);
+constexpr vyri2c::Nanos IDLE_WAKE = std::chrono::milliseconds(50);
 constexpr std::string_view DEV_PREFIX = "/dev/";
 
 }  // namespace
@@ -63,8 +63,8 @@ void PtyServer::hang_up() {
     slave_ = master_ = -1;
 }
 
-void PtyServer::serve(const std::atomic<bool>& stop, std::optional<Nanos> unplug_at) {
-    Clock& clock = kit_.clock();
+void PtyServer::serve(const std::atomic<bool>& stop, std::optional<vyri2c::Nanos> unplug_at) {
+    vyri2c::Clock& clock = kit_.clock();
     SerialLine line(kit_);
     std::array<std::uint8_t, 512> buffer{};
     while (!stop && master_ >= 0) {
@@ -82,9 +82,9 @@ void PtyServer::serve(const std::atomic<bool>& stop, std::optional<Nanos> unplug
             line.pop();
         }
 
-        Nanos wait = IDLE_WAKE;
-        if (const auto next = line.next()) wait = std::clamp(next->at - clock.now(), Nanos{0}, IDLE_WAKE);
-        if (unplug_at) wait = std::clamp(*unplug_at - clock.now(), Nanos{0}, wait);
+        vyri2c::Nanos wait = IDLE_WAKE;
+        if (const auto next = line.next()) wait = std::clamp(next->at - clock.now(), vyri2c::Nanos{0}, IDLE_WAKE);
+        if (unplug_at) wait = std::clamp(*unplug_at - clock.now(), vyri2c::Nanos{0}, wait);
         pollfd pfd{master_, POLLIN, 0};
         const auto wait_ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
         if (poll(&pfd, 1, static_cast<int>(wait_ms)) <= 0 || !(pfd.revents & POLLIN)) continue;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "vyri2c/bridges/connection_failure.hpp"
 #include "vyri2c/core/errors.hpp"
 
 namespace vyrsim {
@@ -9,25 +10,32 @@ namespace vyrsim {
 SimLink::SimLink(std::shared_ptr<Kit> kit)
     : kit_(std::move(kit)), line_(*kit_), opened_after_unplugs_(kit_->unplug_count()) {
     if (kit_->faults().unplugged)
-        throw vyri2c::SerialError(std::string("could not open port ") + SIM_PORT_NAME +
-                                  ": the simulated kit is unplugged");
+        throw vyri2c::SerialPortError(std::string("could not open port ") + SIM_PORT_NAME +
+                                          ": the simulated kit is unplugged",
+                                      vyri2c::no_such_port(SIM_PORT_NAME));
 }
 
 void SimLink::check_plugged() const {
     if (kit_->faults().unplugged || kit_->unplug_count() != opened_after_unplugs_)
-        throw vyri2c::SerialError(std::string("port ") + SIM_PORT_NAME +
-                                  " is gone: the simulated kit was unplugged");
+        throw vyri2c::SerialPortError(std::string("port ") + SIM_PORT_NAME +
+                                          " is gone: the simulated kit was unplugged",
+                                      vyri2c::port_lost(SIM_PORT_NAME));
 }
 
-void SimLink::write(std::span<const std::uint8_t> bytes) {
+void SimLink::write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds) {
     check_plugged();
     line_.send(bytes);
 }
 
+void SimLink::discard_input() {
+    check_plugged();
+    line_.drop_arrived();
+}
+
 std::optional<std::uint8_t> SimLink::read_byte(std::chrono::milliseconds timeout) {
     check_plugged();
-    Clock& clock = kit_->clock();
-    const Nanos deadline = clock.now() + timeout;
+    vyri2c::Clock& clock = kit_->clock();
+    const vyri2c::Nanos deadline = clock.now() + timeout;
     const auto next = line_.next();
     if (next && next->at <= deadline) {
         clock.sleep_until(next->at);
@@ -38,15 +46,15 @@ std::optional<std::uint8_t> SimLink::read_byte(std::chrono::milliseconds timeout
     return std::nullopt;
 }
 
-void register_sim_link(std::shared_ptr<Kit> kit) {
-    vyri2c::register_link(SIM_PORT_NAME, [kit](const std::string&) -> std::unique_ptr<vyri2c::SerialLink> {
-        return std::make_unique<SimLink>(kit);
-    });
+void add_simulated_kit(vyri2c::PortCatalogue& ports, std::shared_ptr<Kit> kit) {
+    vyri2c::require(kit != nullptr, "the simulated port needs a kit");
+    ports.add_link({SIM_PORT_NAME, std::nullopt, std::nullopt, "Simulated evaluation kit"},
+                   [kit]() -> std::unique_ptr<vyri2c::SerialLink> { return std::make_unique<SimLink>(kit); });
 }
 
-std::shared_ptr<Kit> register_sim_link(KitOptions options) {
-    auto kit = std::make_shared<Kit>(std::make_shared<RealClock>(), std::move(options));
-    register_sim_link(kit);
+std::shared_ptr<Kit> add_simulated_kit(vyri2c::PortCatalogue& ports, KitOptions options) {
+    auto kit = std::make_shared<Kit>(vyri2c::real_clock(), std::move(options));
+    add_simulated_kit(ports, kit);
     return kit;
 }
 

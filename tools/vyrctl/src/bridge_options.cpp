@@ -17,12 +17,12 @@ void add_bridge_options(CLI::App& command, BridgeOptions& options) {
     command.add_option("--psu", options.psu, "Supply voltage switched on before use, 0.5 to 5.0 V (ad2)");
 }
 
-std::unique_ptr<vyri2c::I2cDriver> open_bridge(const BridgeOptions& options) {
+std::unique_ptr<vyri2c::I2cDriver> open_bridge(const BridgeOptions& options, const vyri2c::PortCatalogue& ports) {
     const int address = vyri2c::VYR58641B::get().I2C_ADDR();
     if (options.bridge == "rpi") return std::make_unique<vyri2c::RaspberryPi4>(address, options.bus);
     if (options.bridge == "ad2") return std::make_unique<vyri2c::DigilentAD2>(address, 0, 1, options.psu);
     if (options.port.empty()) throw vyri2c::UsageError("--port is required with the sc18im704 bridge");
-    return std::make_unique<vyri2c::SC18IM704PWJ>(address, options.port);
+    return std::make_unique<vyri2c::SC18IM704PWJ>(address, ports, options.port);
 }
 
 }  // namespace vyrctl

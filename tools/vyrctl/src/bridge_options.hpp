@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "vyri2c/bridges/port_catalogue.hpp"
 #include "vyri2c/core/i2c_driver.hpp"
 
 namespace vyrctl {
@@ -21,6 +22,6 @@ struct BridgeOptions {
 void add_bridge_options(CLI::App& command, BridgeOptions& options);
 
 // The chosen bridge, bound to the chip's I2C address.
-std::unique_ptr<vyri2c::I2cDriver> open_bridge(const BridgeOptions& options);
+std::unique_ptr<vyri2c::I2cDriver> open_bridge(const BridgeOptions& options, const vyri2c::PortCatalogue& ports);
 
 }  // namespace vyrctl

@@ -6,7 +6,7 @@
 #include "commands.hpp"
 #include "messages.hpp"
 #include "vyri2c/core/errors.hpp"
-#include "vyrserial/serial_links.hpp"
+#include "vyrserial/ports.hpp"
 #ifdef VYRCTL_WITH_SIM
 #include "vyrsim/sim_link.hpp"
 #endif
@@ -15,18 +15,19 @@ namespace vyrctl {
 
 namespace {
 
-void install_links() {
-    vyrserial::install_serial_links();
+vyri2c::PortCatalogue port_catalogue() {
+    auto ports = vyrserial::port_catalogue();
 #ifdef VYRCTL_WITH_SIM
-    vyrsim::register_sim_link();
+    vyrsim::add_simulated_kit(ports);
 #endif
+    return ports;
 }
 
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, std::istream& in) {
-    install_links();
-    Context ctx{out, err, in, 0, {}};
+    const auto ports = port_catalogue();
+    Context ctx{out, err, in, 0, {}, ports};
     CLI::App app("Configure, read and monitor the VYR58641B on its evaluation kit.", "vyrctl");
     app.require_subcommand(1);
     add_ports_command(app, ctx);

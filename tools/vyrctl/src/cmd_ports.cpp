@@ -1,7 +1,7 @@
 #include <ostream>
 
 #include "commands.hpp"
-#include "vyrserial/ports.hpp"
+#include "vyri2c/bridges/port_catalogue.hpp"
 
 namespace vyrctl {
 
@@ -10,7 +10,7 @@ void add_ports_command(CLI::App& app, Context& ctx) {
     auto all = std::make_shared<bool>(false);
     cmd->add_flag("--all", *all, "List every serial port");
     cmd->callback([&ctx, all] {
-        for (const auto& port : vyrserial::list_ports(*all)) ctx.out << port.name << "\n";
+        for (const auto& port : ctx.ports.list(*all)) ctx.out << port.name << "\n";
     });
 }
 

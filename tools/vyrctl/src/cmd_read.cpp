@@ -27,7 +27,7 @@ void add_read_command(CLI::App& app, Context& ctx) {
         ->check(CLI::Range(1, 255))
         ->capture_default_str();
     cmd->callback([&ctx, options] {
-        auto bridge = open_bridge(options->bridge);
+        auto bridge = open_bridge(options->bridge, ctx.ports);
         ctx.out << vyri2c::register_values_text(bridge->read_n_registers(options->start, options->count)) << "\n";
     });
 }

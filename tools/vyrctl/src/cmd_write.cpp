@@ -25,7 +25,7 @@ void add_write_command(CLI::App& app, Context& ctx) {
         // A configuration that does not convert never opens the port.
         auto controller = configured_controller(ctx, options->config);
         if (!controller) return;
-        auto bridge = open_bridge(options->bridge);
+        auto bridge = open_bridge(options->bridge, ctx.ports);
         controller->i2c_interface = bridge.get();
         controller->i2c_write_config();
         controller->i2c_read_config();
@@ -52,7 +52,7 @@ void add_sweep_command(CLI::App& app, Context& ctx) {
         auto config = vyri2c::read_yaml_file(options->config, duplicates);
         // Every listed value is checked before the port is opened, so a refused one writes nothing.
         if (!report_check(ctx, vyri2c::check_vyr58641b_sweep(config, vyri2c::repeated_keys(duplicates)))) return;
-        auto bridge = open_bridge(options->bridge);
+        auto bridge = open_bridge(options->bridge, ctx.ports);
         vyri2c::VYR58641B_Controller controller(bridge.get());
         controller.loop_configs(config, ctx.in, ctx.out);
     });

@@ -4,6 +4,10 @@
 #include <iosfwd>
 #include <string>
 
+namespace vyri2c {
+class PortCatalogue;
+}
+
 namespace vyrctl {
 
 struct Context {
@@ -13,6 +17,8 @@ struct Context {
     int status = 0;
     // Shown after a usage error of the running command instead of its whole help.
     std::string usage;
+    // The serial ports, and the simulated kit when built.
+    const vyri2c::PortCatalogue& ports;
 };
 
 }  // namespace vyrctl

@@ -22,7 +22,8 @@ constexpr std::chrono::milliseconds PAUSE_AFTER_TRANSFER{100};
 
 // The caller's mistakes are refused before the library is loaded or anything is switched on.
 std::shared_ptr<DwfLibrary> library_of(std::shared_ptr<DwfLibrary> given, const std::optional<int>& hdwf,
-                                       const std::optional<double>& psu) {
+                                       const std::optional<double>& psu, const Clock* clock) {
+    require(clock != nullptr, "the bridge needs a clock for its pauses");
     require(given || !hdwf, "a device handle needs the library that opened it");
     if (psu) require(0.5 <= *psu && *psu <= 5.0, fmt::format("psu {} V is outside 0.5 to 5.0 V", *psu));
     return given ? std::move(given) : load_dwf_library();
@@ -40,17 +41,18 @@ int handle_of(DwfLibrary& dwf, const std::optional<int>& given) {
 }  // namespace
 
 DigilentAD2::DigilentAD2(int address, int scl_pin, int sda_pin, std::optional<double> psu,
-                         std::shared_ptr<DwfLibrary> shared_dwf, std::optional<int> shared_hdwf, Sleep sleep)
+                         std::shared_ptr<DwfLibrary> shared_dwf, std::optional<int> shared_hdwf,
+                         std::shared_ptr<Clock> clock)
     : I2cDriver(address),
-      dwf(library_of(std::move(shared_dwf), shared_hdwf, psu)),
+      dwf(library_of(std::move(shared_dwf), shared_hdwf, psu, clock.get())),
       hdwf(handle_of(*dwf, shared_hdwf)),
-      sleep_(std::move(sleep)) {
+      clock_(std::move(clock)) {
     using IO = CST::ANALOGIO;
     if (psu) {
         dwf->FDwfAnalogIOChannelNodeSet(hdwf, IO::PSU_POS_CH, IO::PSU_ENABLE, 1.0);
         dwf->FDwfAnalogIOChannelNodeSet(hdwf, IO::PSU_POS_CH, IO::PSU_VOLTAGE, *psu);
         dwf->FDwfAnalogIOEnableSet(hdwf, 1);
-        sleep_(PAUSE_AFTER_PSU);
+        clock_->sleep_for(PAUSE_AFTER_PSU);
     }
     dwf->FDwfDigitalI2cRateSet(hdwf, I2C_RATE_HZ);
     dwf->FDwfDigitalI2cSclSet(hdwf, scl_pin);
@@ -61,7 +63,7 @@ DigilentAD2::DigilentAD2(int address, int scl_pin, int sda_pin, std::optional<do
         std::cerr << "Digilent AD2 I2C bus error. Check the pull-ups." << std::endl;
         std::exit(-1);
     }
-    sleep_(PAUSE_AFTER_SETUP);
+    clock_->sleep_for(PAUSE_AFTER_SETUP);
 }
 
 std::vector<int> DigilentAD2::read_n_registers(int reg, int n) {
@@ -70,7 +72,7 @@ std::vector<int> DigilentAD2::read_n_registers(int reg, int n) {
     std::vector<unsigned char> rx(static_cast<std::size_t>(n));
     int nak = 0;
     const int ok = dwf->FDwfDigitalI2cWriteRead(hdwf, address_8bit(), &tx, 1, rx.data(), n, &nak);
-    sleep_(PAUSE_AFTER_TRANSFER);
+    clock_->sleep_for(PAUSE_AFTER_TRANSFER);
     // The indicator counts the byte that was not acknowledged, so any nonzero value is a failure.
     if (!ok) throw ConnectionError(fmt::format("AD2: error reading {} registers : the device library reported a failure.", n));
     if (nak != 0) throw ConnectionError(fmt::format("AD2: error reading {} registers : iNak = {}.", n, nak));
@@ -84,7 +86,7 @@ void DigilentAD2::write_n_registers(int reg, const std::vector<int>& data) {
     for (auto byte : checked_bytes(data)) tx.push_back(byte);
     int nak = 0;
     const int ok = dwf->FDwfDigitalI2cWrite(hdwf, address_8bit(), tx.data(), static_cast<int>(tx.size()), &nak);
-    sleep_(PAUSE_AFTER_TRANSFER);
+    clock_->sleep_for(PAUSE_AFTER_TRANSFER);
     if (!ok) {
         throw ConnectionError(
             fmt::format("AD2: error writing {} registers : the device library reported a failure.", data.size()));

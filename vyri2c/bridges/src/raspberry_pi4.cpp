@@ -28,11 +28,12 @@ void require_span(int reg, std::size_t count) {
 
 }  // namespace
 
-RaspberryPi4::RaspberryPi4(int address, int bus) : RaspberryPi4(address, bus, system_i2c_dev_calls(), thread_sleep) {}
+RaspberryPi4::RaspberryPi4(int address, int bus) : RaspberryPi4(address, bus, system_i2c_dev_calls(), real_clock()) {}
 
-RaspberryPi4::RaspberryPi4(int address, int bus, std::shared_ptr<I2cDevCalls> calls, Sleep sleep)
-    : I2cDriver(address), calls_(std::move(calls)), sleep_(std::move(sleep)), device_path_(fmt::format("/dev/i2c-{}", bus)) {
-    require(calls_ && sleep_);
+RaspberryPi4::RaspberryPi4(int address, int bus, std::shared_ptr<I2cDevCalls> calls,
+                           std::shared_ptr<Clock> clock)
+    : I2cDriver(address), calls_(std::move(calls)), clock_(std::move(clock)), device_path_(fmt::format("/dev/i2c-{}", bus)) {
+    require(calls_ && clock_);
     const int fd = calls_->open(device_path_);
     if (fd < 0) fail(-fd, "cannot open the bus");
     if (const int error = calls_->select_slave(fd, i2c_address); error < 0) {
@@ -40,7 +41,7 @@ RaspberryPi4::RaspberryPi4(int address, int bus, std::shared_ptr<I2cDevCalls> ca
         fail(-error, fmt::format("cannot address device {}", i2c_address));
     }
     i2cbus_ = fd;
-    sleep_(PAUSE_AFTER_OPEN);
+    clock_->sleep_for(PAUSE_AFTER_OPEN);
 }
 
 RaspberryPi4::~RaspberryPi4() { calls_->close(i2cbus_); }
@@ -65,7 +66,7 @@ void RaspberryPi4::write_n_registers(int reg, const std::vector<int>& data) {
 
 void RaspberryPi4::write_register(int reg, int data) {
     transfer(false, reg, data, "write");
-    sleep_(PAUSE_AFTER_WRITE);
+    clock_->sleep_for(PAUSE_AFTER_WRITE);
 }
 
 int RaspberryPi4::transfer(bool read, int reg, int value, const char* doing) {

@@ -9,8 +9,8 @@
 
 namespace vyri2c {
 
-SC18IM704PWJ::SC18IM704PWJ(int address, const std::string& serial_port)
-    : SC18IM704PWJ(address, open_link(serial_port)) {}
+SC18IM704PWJ::SC18IM704PWJ(int address, const PortCatalogue& ports, const std::string& serial_port)
+    : SC18IM704PWJ(address, ports.open(serial_port)) {}
 
 SC18IM704PWJ::SC18IM704PWJ(int address, std::unique_ptr<SerialLink> link)
     : I2cDriver(address), serialPort(std::move(link)) {
@@ -19,8 +19,7 @@ SC18IM704PWJ::SC18IM704PWJ(int address, std::unique_ptr<SerialLink> link)
 
 std::vector<int> SC18IM704PWJ::read_n_registers(int reg, int n) {
     // Register address write, repeated START, read of n bytes, STOP: one I2C transaction.
-    send({CST::CMD_S, 2 * i2c_address, 1, reg, CST::CMD_S, 2 * i2c_address + 1, n, CST::CMD_P});
-    return receive(n);
+    return request({CST::CMD_S, 2 * i2c_address, 1, reg, CST::CMD_S, 2 * i2c_address + 1, n, CST::CMD_P}, n);
 }
 
 int SC18IM704PWJ::read_register(int reg) { return read_n_registers(reg, 1).front(); }
@@ -38,13 +37,20 @@ void SC18IM704PWJ::write_register(int reg, int data) { write_n_registers(reg, {d
 void SC18IM704PWJ::write_bridge_register(int reg, int value) { send({CST::CMD_W, reg, value, CST::CMD_P}); }
 
 int SC18IM704PWJ::read_gpio_port() {
-    send({CST::CMD_I, CST::CMD_P});
-    return receive(1).front();
+    return request({CST::CMD_I, CST::CMD_P}, 1).front();
 }
 
 void SC18IM704PWJ::send(const std::vector<int>& frame) {
     const auto bytes = checked_bytes(frame);
-    serialPort->write(bytes);
+    serialPort->write(bytes, WRITE_TIMEOUT);
+}
+
+std::vector<int> SC18IM704PWJ::request(const std::vector<int>& frame, int n) {
+    const auto bytes = checked_bytes(frame);
+    // A reply byte that came after an earlier read gave up must not pass for this frame's answer.
+    serialPort->discard_input();
+    serialPort->write(bytes, WRITE_TIMEOUT);
+    return receive(n);
 }
 
 std::vector<int> SC18IM704PWJ::receive(int n) {

@@ -1,27 +1,16 @@
-// The serial ports of this machine, by the short names the bridge is opened with.
+// The serial ports of this machine through Qt Serial Port, as a port catalogue.
 #pragma once
 
-#include <optional>
-#include <string>
 #include <vector>
+
+#include "vyri2c/bridges/port_catalogue.hpp"
 
 namespace vyrserial {
 
-// The USB-serial converter of the evaluation kit.
-constexpr int KIT_VENDOR_ID = 1027;
-constexpr int KIT_PRODUCT_ID = 24577;
+// Every serial port, by the short name the catalogue opens it with, with its USB ids.
+std::vector<vyri2c::PortInfo> system_ports();
 
-struct PortInfo {
-    std::string name;  // "ttyUSB0", "COM5"
-    std::optional<int> vendor_id;  // absent for ports that are not on USB
-    std::optional<int> product_id;
-
-    bool operator==(const PortInfo&) const = default;
-};
-
-// The kit's converters, in the given order; every port when `all`.
-std::vector<PortInfo> select_ports(std::vector<PortInfo> ports, bool all);
-
-std::vector<PortInfo> list_ports(bool all = false);
+// Lists the system's ports and opens them as QtSerialLinks; programs add the simulated kit to it.
+vyri2c::PortCatalogue port_catalogue();
 
 }  // namespace vyrserial

@@ -23,6 +23,10 @@ public:
 
     // Runs the model up to tick milliseconds after power-on; never goes back.
     void advance_to(std::int64_t tick);
+    // Moves to tick without working through the time in between: registers, the loaded
+    // configuration and the storage charge stay; regulation, monitor windows and measurements
+    // start again from there. Never goes back.
+    void restart_at(std::int64_t tick);
     std::int64_t tick() const { return tick_; }
 
     // The interrupt output: high while any enabled flag is set.

@@ -49,8 +49,9 @@ struct ChipConfig {
     bool apm_running() const;
 };
 
-// Decodes the configuration registers with the chip model's decoders. Codes beyond a table act
-// as its last entry, as a saturating chip would.
+// Decodes the configuration registers with the emulator's own field layouts, independent of the
+// library's decoders that it checks. Codes beyond a table act as its last entry, as a saturating
+// chip would.
 ChipConfig decode_config(const RegisterBytes& regs);
 
 }  // namespace vyrsim

@@ -1,14 +1,16 @@
 // The simulated evaluation kit: the bridge and the chip on its I2C bus, on one clock, with faults.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "vyrsim/bridge.hpp"
 #include "vyrsim/chip.hpp"
-#include "vyrsim/clock.hpp"
+#include "vyri2c/core/clock.hpp"
 #include "vyrsim/faults.hpp"
 #include "vyrsim/model_params.hpp"
 #include "vyrsim/random.hpp"
@@ -21,6 +23,11 @@ struct KitOptions {
     double speed = 1.0;
     // Each byte takes 10 / 9600 s on the serial line, as at 9600 baud 8N1.
     bool line_rate = false;
+    // The model only moves when the kit is used. A kit idle for longer than this much model time
+    // restarts its model from the present instead of working through every millisecond it missed
+    // (about a second per idle hour), as a real kit would simply have kept running. Nothing: it
+    // always catches up in full, for tests that fast-forward a virtual clock.
+    std::optional<std::chrono::milliseconds> max_catch_up = std::chrono::seconds(5);
     Faults faults;
     ModelParams model;
 };
@@ -29,11 +36,11 @@ struct KitOptions {
 class Kit {
 public:
     // ValueError for a speed that is not positive or faults out of range.
-    Kit(std::shared_ptr<Clock> clock, KitOptions options = {});
+    Kit(std::shared_ptr<vyri2c::Clock> clock, KitOptions options = {});
     Kit(const Kit&) = delete;
     Kit& operator=(const Kit&) = delete;
 
-    Clock& clock() { return *clock_; }
+    vyri2c::Clock& clock() { return *clock_; }
     const KitOptions& options() const { return options_; }
 
     // Bytes that reach the bridge now; returns what the bridge sends back, faults applied.
@@ -44,13 +51,13 @@ public:
     // How often the kit was unplugged: a link opened before the last unplug stays dead.
     std::uint64_t unplug_count() const { return unplug_count_; }
 
-    // The chip, run up to the current time.
+    // The chip, run up to the current time, or restarted there after a long idle time.
     Chip& chip();
     const Bridge& bridge() const { return bridge_; }
     void set_frame_observer(Bridge::FrameObserver observer);
 
     // Model milliseconds since power-on at a host time.
-    std::int64_t model_tick(Nanos host_time) const;
+    std::int64_t model_tick(vyri2c::Nanos host_time) const;
 
 private:
     class Bus final : public I2cBus {
@@ -65,7 +72,7 @@ private:
         const Faults& faults_;
     };
 
-    std::shared_ptr<Clock> clock_;
+    std::shared_ptr<vyri2c::Clock> clock_;
     KitOptions options_;
     Chip chip_;
     Bus bus_;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "vyrsim/clock.hpp"
+#include "vyri2c/core/clock.hpp"
 #include "vyrsim/kit.hpp"
 
 namespace vyrsim {
@@ -23,7 +23,7 @@ public:
 
     // Serves until stop is set or the kit is unplugged; unplugging hangs the terminal up.
     // unplug_at, a host time, unplugs the kit then.
-    void serve(const std::atomic<bool>& stop, std::optional<Nanos> unplug_at = std::nullopt);
+    void serve(const std::atomic<bool>& stop, std::optional<vyri2c::Nanos> unplug_at = std::nullopt);
 
 private:
     void hang_up();

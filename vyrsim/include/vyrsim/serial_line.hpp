@@ -6,13 +6,13 @@
 #include <optional>
 #include <span>
 
-#include "vyrsim/clock.hpp"
+#include "vyri2c/core/clock.hpp"
 #include "vyrsim/kit.hpp"
 
 namespace vyrsim {
 
 // One byte on the line at 9600 baud: a start bit, eight data bits, a stop bit.
-inline constexpr Nanos BYTE_TIME{1'041'667};
+inline constexpr vyri2c::Nanos BYTE_TIME{1'041'667};
 
 class SerialLine {
 public:
@@ -23,17 +23,19 @@ public:
 
     struct Arrival {
         std::uint8_t byte;
-        Nanos at;
+        vyri2c::Nanos at;
     };
     // The next reply byte on its way to the host, with the time it gets there.
     std::optional<Arrival> next() const;
     void pop() { replies_.pop_front(); }
+    // Drops the reply bytes that have reached the host by now; those still on the line come later.
+    void drop_arrived();
 
 private:
     Kit& kit_;
     std::deque<Arrival> replies_;
     // When the bridge's transmitter is free again.
-    Nanos transmitter_free_{0};
+    vyri2c::Nanos transmitter_free_{0};
 };
 
 }  // namespace vyrsim

@@ -1,4 +1,4 @@
-// The in-process serial link to a simulated kit, and its registration under the port name "SIM".
+// The in-process serial link to a simulated kit, and its entry "SIM" in a port catalogue.
 #pragma once
 
 #include <chrono>
@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "vyri2c/bridges/port_catalogue.hpp"
 #include "vyri2c/bridges/serial_link.hpp"
 #include "vyrsim/kit.hpp"
 #include "vyrsim/serial_line.hpp"
@@ -20,9 +21,11 @@ public:
     // SerialError when the kit is unplugged.
     explicit SimLink(std::shared_ptr<Kit> kit);
 
-    void write(std::span<const std::uint8_t> bytes) override;
+    // The simulated line takes every byte at once, so the time-out never runs out.
+    void write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) override;
     // Waits on the kit's clock: a virtual clock jumps over the time-out instead of sleeping.
     std::optional<std::uint8_t> read_byte(std::chrono::milliseconds timeout) override;
+    void discard_input() override;
 
 private:
     void check_plugged() const;
@@ -32,10 +35,10 @@ private:
     std::uint64_t opened_after_unplugs_;
 };
 
-// Registers the opener of "SIM" with the bridge layer's link factory: every link opened on that
-// name talks to the given kit (tests pass one on a virtual clock).
-void register_sim_link(std::shared_ptr<Kit> kit);
-// The same with a new kit on the wall clock, which is returned.
-std::shared_ptr<Kit> register_sim_link(KitOptions options = {});
+// Lists "SIM" in the catalogue: every link opened on that name talks to the given kit, which keeps
+// its registers between connections like a real one (tests pass a kit on a virtual clock).
+void add_simulated_kit(vyri2c::PortCatalogue& ports, std::shared_ptr<Kit> kit);
+// The same with a new kit on the real clock, which is returned.
+std::shared_ptr<Kit> add_simulated_kit(vyri2c::PortCatalogue& ports, KitOptions options = {});
 
 }  // namespace vyrsim

@@ -7,7 +7,7 @@
 
 #include "vyri2c/bridges/dwf_library.hpp"
 #include "vyri2c/core/i2c_driver.hpp"
-#include "vyri2c/core/sleep.hpp"
+#include "vyri2c/core/clock.hpp"
 
 namespace vyri2c {
 
@@ -28,7 +28,7 @@ public:
     // A bus that is not free ends the program, as the device cannot be used until it is rewired.
     explicit DigilentAD2(int i2c_address, int scl_pin = 0, int sda_pin = 1, std::optional<double> psu = std::nullopt,
                          std::shared_ptr<DwfLibrary> dwf = nullptr, std::optional<int> hdwf = std::nullopt,
-                         Sleep sleep = thread_sleep);
+                         std::shared_ptr<Clock> clock = real_clock());
 
     std::vector<int> read_n_registers(int reg, int n) override;
     int read_register(int reg) override;
@@ -44,7 +44,7 @@ public:
 private:
     unsigned char address_8bit() const;
 
-    Sleep sleep_;
+    std::shared_ptr<Clock> clock_;
 };
 
 }  // namespace vyri2c

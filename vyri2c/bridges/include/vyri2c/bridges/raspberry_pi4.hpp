@@ -7,7 +7,7 @@
 
 #include "vyri2c/bridges/i2c_dev_calls.hpp"
 #include "vyri2c/core/i2c_driver.hpp"
-#include "vyri2c/core/sleep.hpp"
+#include "vyri2c/core/clock.hpp"
 
 namespace vyri2c {
 
@@ -15,7 +15,7 @@ class RaspberryPi4 : public I2cDriver {
 public:
     // Opens /dev/i2c-<bus>; I2cBusError with the system's text when it cannot.
     explicit RaspberryPi4(int i2c_address, int bus = 1);
-    RaspberryPi4(int i2c_address, int bus, std::shared_ptr<I2cDevCalls> calls, Sleep sleep);
+    RaspberryPi4(int i2c_address, int bus, std::shared_ptr<I2cDevCalls> calls, std::shared_ptr<Clock> clock);
     ~RaspberryPi4() override;
 
     // Bursts are loops of single SMBus transfers; every write is followed by a 0.1 s pause.
@@ -29,7 +29,7 @@ private:
     [[noreturn]] void fail(int error, const std::string& doing) const;
 
     std::shared_ptr<I2cDevCalls> calls_;
-    Sleep sleep_;
+    std::shared_ptr<Clock> clock_;
     std::string device_path_;
     int i2cbus_ = -1;
 };

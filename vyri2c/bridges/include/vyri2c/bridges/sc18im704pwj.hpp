@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vyri2c/core/i2c_driver.hpp"
+#include "vyri2c/bridges/port_catalogue.hpp"
 #include "vyri2c/bridges/serial_link.hpp"
 
 namespace vyri2c {
@@ -36,9 +37,11 @@ public:
 
     // How long each reply byte may take before the read fails.
     static constexpr std::chrono::milliseconds READ_TIMEOUT{2000};
+    // How long the port may take to accept a frame (the longest, 259 bytes, takes 0.27 s at 9600 baud).
+    static constexpr std::chrono::milliseconds WRITE_TIMEOUT{2000};
 
-    // Opens the listed port (or a registered name such as "SIM"); SerialError when it cannot.
-    SC18IM704PWJ(int i2c_address, const std::string& serial_port);
+    // Opens the port of that name in the catalogue at once; SerialError when it cannot.
+    SC18IM704PWJ(int i2c_address, const PortCatalogue& ports, const std::string& serial_port);
     SC18IM704PWJ(int i2c_address, std::unique_ptr<SerialLink> link);
 
     std::vector<int> read_n_registers(int reg, int n) override;
@@ -56,6 +59,8 @@ public:
 
 private:
     void send(const std::vector<int>& frame);
+    // Sends a frame that the bridge answers with n bytes, and takes them.
+    std::vector<int> request(const std::vector<int>& frame, int n);
     std::vector<int> receive(int n);
 };
 

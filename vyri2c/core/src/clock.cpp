@@ -1,10 +1,10 @@
-#include "vyrsim/clock.hpp"
+#include "vyri2c/core/clock.hpp"
 
 #include <thread>
 
 #include "vyri2c/core/errors.hpp"
 
-namespace vyrsim {
+namespace vyri2c {
 
 Nanos RealClock::now() const {
     return std::chrono::duration_cast<Nanos>(std::chrono::steady_clock::now() - start_);
@@ -17,8 +17,13 @@ void VirtualClock::sleep_until(Nanos t) {
 }
 
 void VirtualClock::advance(Nanos d) {
-    vyri2c::require(d.count() >= 0, "a clock cannot go back");
+    require(d.count() >= 0, "a clock cannot go back");
     now_ += d;
 }
 
-}  // namespace vyrsim
+std::shared_ptr<Clock> real_clock() {
+    static const auto clock = std::make_shared<RealClock>();
+    return clock;
+}
+
+}  // namespace vyri2c

@@ -1,20 +1,22 @@
-// Where the simulated kit takes its time from: the wall clock, or a virtual clock that tests move.
+// Monotonic time and pauses for the bridges, the simulated kit and the monitoring loop.
 #pragma once
 
 #include <chrono>
+#include <memory>
 
-namespace vyrsim {
+namespace vyri2c {
 
 using Nanos = std::chrono::nanoseconds;
 
-// Host time: the time of the serial line and of the host's read time-outs.
+// The real clock sleeps; a virtual clock jumps, so that tests run hours in milliseconds.
 class Clock {
 public:
     virtual ~Clock() = default;
     // Time since the clock started; never goes back.
     virtual Nanos now() const = 0;
-    // Lets host time pass up to t: a real clock sleeps, a virtual clock jumps there.
+    // Lets time pass up to t; returns at once when t has passed.
     virtual void sleep_until(Nanos t) = 0;
+    void sleep_for(Nanos d) { sleep_until(now() + d); }
 };
 
 class RealClock final : public Clock {
@@ -26,15 +28,19 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-// Moves only when told to, so that tests run months of model time in milliseconds.
+// Moves only when slept on or advanced.
 class VirtualClock final : public Clock {
 public:
     Nanos now() const override { return now_; }
     void sleep_until(Nanos t) override;
+    // AssertionError for a negative step.
     void advance(Nanos d);
 
 private:
     Nanos now_{0};
 };
 
-}  // namespace vyrsim
+// One real clock for the whole program, for those not given another.
+std::shared_ptr<Clock> real_clock();
+
+}  // namespace vyri2c

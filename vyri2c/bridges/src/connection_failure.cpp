@@ -1,0 +1,46 @@
+#include "vyri2c/bridges/connection_failure.hpp"
+
+#include <fmt/format.h>
+
+#include "vyri2c/bridges/sc18im704pwj.hpp"
+
+namespace vyri2c {
+
+namespace {
+
+// "2 s" for whole seconds, "250 ms" otherwise.
+std::string duration_text(std::chrono::milliseconds d) {
+    return d.count() % 1000 == 0 ? fmt::format("{} s", d.count() / 1000) : fmt::format("{} ms", d.count());
+}
+
+}  // namespace
+
+std::string no_such_port(const std::string& port) { return fmt::format("No such port: {}.", port); }
+
+std::string permission_denied(const std::string& port) {
+    return fmt::format("Permission denied on {}: the user must be in the group that owns the serial ports "
+                       "(dialout on Debian).",
+                       port);
+}
+
+std::string port_busy(const std::string& port) {
+    return fmt::format("Port {} is busy: another program is using it.", port);
+}
+
+std::string port_lost(const std::string& port) {
+    return fmt::format("Port {} is gone: was the converter unplugged?", port);
+}
+
+std::string write_not_taken(const std::string& port, std::chrono::milliseconds timeout) {
+    return fmt::format("Port {} took no data within {}.", port, duration_text(timeout));
+}
+
+std::string connection_failure_cause(const BridgeError& e) {
+    if (const auto* port_error = dynamic_cast<const SerialPortError*>(&e)) return port_error->cause();
+    if (dynamic_cast<const ShortReadError*>(&e)) {
+        return fmt::format("No reply from the kit within {}.", duration_text(SC18IM704PWJ::READ_TIMEOUT));
+    }
+    return e.what();
+}
+
+}  // namespace vyri2c
