@@ -7,6 +7,7 @@
 
 #include "vyri2c/registry/operations.hpp"
 #include "vyri2c/chips/vyr58641b.hpp"
+#include "vyri2c/core/number_text.hpp"
 
 namespace vyrsim {
 
@@ -61,7 +62,7 @@ ChipConfig decode_config(const RegisterBytes& regs) {
     c.vchrdybuck_v = threshold(regs, "VCHRDYBUCK", 100);
 
     const std::string buck = invoke("BUCKCFG_to_buck_voltage", {reg(regs, "BUCKCFG")}).as_text();
-    if (buck != "OFF") c.buck_v = std::stod(buck);
+    if (buck != "OFF") c.buck_v = vyri2c::decimal_to_double(buck);
 
     const int chg5v = reg(regs, "CHG5V");
     c.charger_enabled = flag("CHG5V_to_charger_enable", chg5v);
