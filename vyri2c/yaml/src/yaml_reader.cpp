@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "vyri2c/core/errors.hpp"
+#include "vyri2c/core/native_path.hpp"
 #include "vyri2c/yaml/yaml_scalar.hpp"
 
 namespace vyri2c {
@@ -346,16 +347,15 @@ Value parse_yaml(std::string_view text, std::string_view source) {
 }
 
 Value read_yaml_file(const std::filesystem::path& path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.string().c_str(), "rb"),
-                                                         &std::fclose);
-    if (!file) throw FileError("cannot open " + path.string() + ": " + std::strerror(errno));
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(open_file(path, "rb"), &std::fclose);
+    if (!file) throw FileError("cannot open " + path_text(path) + ": " + std::strerror(errno));
     std::string text;
     char buffer[8192];
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
     if (std::ferror(file.get()))
-        throw FileError("cannot read " + path.string() + ": " + std::strerror(errno));
-    return parse_yaml(text, path.string());
+        throw FileError("cannot read " + path_text(path) + ": " + std::strerror(errno));
+    return parse_yaml(text, path_text(path));
 }
 
 Value parse_yaml_node(std::string_view text) { return parse_yaml(text, "argument"); }
