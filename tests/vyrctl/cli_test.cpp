@@ -322,3 +322,25 @@ TEST(VyrctlWrite, WritesTheImageAndSweepsOnTheSimulatedKit) {
     EXPECT_NE(sweep.out.find("SRC1_LOW                      : 0.3"), std::string::npos) << sweep.out;
     EXPECT_EQ(sweep.out.substr(sweep.out.size() - 7), "Done !\n");
 }
+
+TEST(VyrctlSweep, TooManyCombinationsAreRefusedWithTheirCount) {
+    auto swept_keys = [](int keys) {
+        std::string path = testing::TempDir() + "/vyrctl_" +
+                           testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                           std::to_string(keys) + ".yaml";
+        std::ofstream out(path);
+        for (int k = 0; k < keys; ++k) out << "KEY" << k << ": [1, 2]\n";
+        return path;
+    };
+    const std::pair<int, std::string> cases[] = {
+        {20, "ValueError: The sweep has 1048576 combinations; at most 1000000 can be stepped through\n"},
+        {64, "ValueError: The sweep has more than 18446744073709551615 combinations; at most 1000000 can be "
+             "stepped through\n"},
+    };
+    for (const auto& [keys, message] : cases) {
+        auto outcome = run_vyrctl({"sweep", "--port", "SIM", swept_keys(keys)});
+        EXPECT_EQ(outcome.status, 1) << keys;
+        EXPECT_EQ(outcome.err, message);
+        EXPECT_EQ(outcome.out, "") << "nothing is announced or written";
+    }
+}
