@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -35,12 +34,9 @@ std::string operation_list() {
 // "name=value" with an identifier for a name; anything else, "[a=1]" or "'x=y'", is a value.
 std::optional<std::pair<std::string, std::string_view>> named_argument(std::string_view word) {
     const auto equals = word.find('=');
-    if (equals == std::string_view::npos || equals == 0) return std::nullopt;
+    if (equals == std::string_view::npos) return std::nullopt;
     const std::string_view name = word.substr(0, equals);
-    const bool identifier = !vyri2c::is_ascii_digit(name[0]) && std::all_of(name.begin(), name.end(), [](char c) {
-        return vyri2c::is_ascii_letter(c) || vyri2c::is_ascii_digit(c) || c == '_';
-    });
-    if (!identifier) return std::nullopt;
+    if (!vyri2c::is_identifier(name)) return std::nullopt;
     return std::pair{std::string(name), word.substr(equals + 1)};
 }
 

@@ -23,11 +23,7 @@ std::size_t characters(std::string_view utf8) {
 bool has_line_break(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 void check_key(const std::string& key) {
-    bool identifier = !key.empty() && !is_ascii_digit(key[0]) &&
-                      std::all_of(key.begin(), key.end(), [](char c) {
-                          return is_ascii_letter(c) || is_ascii_digit(c) || c == '_';
-                      });
-    if (!identifier || !plain_scalar_reads_as_text(key))
+    if (!is_identifier(key) || !plain_scalar_reads_as_text(key))
         throw FormatError("The key '" + key + "' cannot stand in a configuration file");
 }
 

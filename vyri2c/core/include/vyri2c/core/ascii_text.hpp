@@ -15,6 +15,14 @@ constexpr bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 
 // Space, tab, line feed, vertical tab, form feed and carriage return.
 constexpr bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// Letters, digits and underscores, not starting with a digit.
+constexpr bool is_identifier(std::string_view s) {
+    if (s.empty() || is_ascii_digit(s.front())) return false;
+    for (char c : s)
+        if (!is_ascii_letter(c) && !is_ascii_digit(c) && c != '_') return false;
+    return true;
+}
+
 inline std::string ascii_lower(std::string_view s) {
     std::string out(s);
     for (char& c : out)
