@@ -19,14 +19,16 @@ BENCHMARK(BM_LutValueToIndex128);
 void BM_TemperatureEncoder(benchmark::State& state) {
     const auto& chip = VYR58641B::get();
     const Value temp(-25.0);
-    for (auto _ : state) benchmark::DoNotOptimize(chip.TEMPCOLDCH_setter(temp));
+    const vyri2c::Thermistor model;
+    for (auto _ : state) benchmark::DoNotOptimize(chip.TEMPCOLDCH_setter(temp, model));
 }
 BENCHMARK(BM_TemperatureEncoder);
 
 void BM_TemperatureDecoder(benchmark::State& state) {
     const auto& chip = VYR58641B::get();
     const Value reg(209);
-    for (auto _ : state) benchmark::DoNotOptimize(chip.TEMPCOLDCH_to_temperature(reg));
+    const vyri2c::Thermistor model;
+    for (auto _ : state) benchmark::DoNotOptimize(chip.TEMPCOLDCH_to_temperature(reg, model));
 }
 BENCHMARK(BM_TemperatureDecoder);
 

@@ -58,8 +58,8 @@ std::map<std::string, List> chip_tables() {
 bool is_temperature(const ParamRef& ref) { return ref.param->find("register_decoder_entries"); }
 
 std::vector<double> kit_temperatures() {
-    return temperatures_from_config(vyri2c::VYR072x::THERMISTOR_RDIV, vyri2c::VYR072x::THERMISTOR_RTH0,
-                                    vyri2c::VYR072x::THERMISTOR_BETA, vyri2c::VYR072x::THERMISTOR_T0);
+    return temperatures_from_config(vyri2c::Thermistor::DEFAULT_RDIV, vyri2c::Thermistor::DEFAULT_RTH0,
+                                    vyri2c::Thermistor::DEFAULT_BETA, vyri2c::Thermistor::DEFAULT_T0);
 }
 
 // The decoder applied to the power-on values of the parameter's registers, unformatted.
@@ -146,7 +146,7 @@ TEST(PanelChoices, NumberFormatsShowEveryChoiceExactlyAndDistinctly) {
                     nearest = j;
             EXPECT_EQ(nearest, i) << shown[i];
             if (is_temperature(ref)) {
-                EXPECT_EQ(chip().TEMPCOLDCH_setter(*number), chip().TEMPCOLDCH_setter(values[i])) << shown[i];
+                EXPECT_EQ(chip().TEMPCOLDCH_setter(*number, vyri2c::Thermistor{}), chip().TEMPCOLDCH_setter(values[i], vyri2c::Thermistor{})) << shown[i];
             } else if (values[i].is_float() != number->is_float()) {
                 EXPECT_EQ(number->as_number(), values[i].as_number()) << shown[i];
             } else {
@@ -183,10 +183,10 @@ TEST(PanelChoices, CheckBoxesAndEntriesStartAtTheirPowerOnValue) {
         }
     }
     // The thermistor entries start with the kit's network, which the chip's decoders assume.
-    std::map<std::string, Value> network = {{"RTH0", vyri2c::VYR072x::THERMISTOR_RTH0},
-                                            {"BETA", vyri2c::VYR072x::THERMISTOR_BETA},
-                                            {"RDIV", vyri2c::VYR072x::THERMISTOR_RDIV},
-                                            {"T0", vyri2c::VYR072x::THERMISTOR_T0}};
+    std::map<std::string, Value> network = {{"RTH0", vyri2c::Thermistor::DEFAULT_RTH0},
+                                            {"BETA", vyri2c::Thermistor::DEFAULT_BETA},
+                                            {"RDIV", vyri2c::Thermistor::DEFAULT_RDIV},
+                                            {"T0", vyri2c::Thermistor::DEFAULT_T0}};
     for (const auto& ref : write_params()) {
         auto it = network.find(ref.id);
         if (it == network.end()) continue;

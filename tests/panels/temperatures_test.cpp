@@ -30,7 +30,7 @@ TEST(TemperaturesFromConfig, TheKitNetworkOffersTheResetThresholds) {
     const auto& chip = vyri2c::VYR58641B::get();
     for (const char* name : {"TEMPCOLDCH", "TEMPHOTCH", "TEMPCOLDDIS", "TEMPHOTDIS"}) {
         int code = chip.REG()[name].default_value;
-        double t = chip.TEMPCOLDCH_to_temperature(code).as_float();
+        double t = chip.TEMPCOLDCH_to_temperature(code, vyri2c::Thermistor{}).as_float();
         EXPECT_TRUE(contains(list, t)) << name << " " << t;
     }
     EXPECT_TRUE(contains(list, 25.0)) << "code 80 is R0 itself";
@@ -48,8 +48,8 @@ TEST(TemperaturesFromConfig, EntriesRoundTripThroughTheChipCodecsInAscendingOrde
         for (double t : list) {
             EXPECT_GE(t, vyr_panels::THRESHOLD_MIN_C);
             EXPECT_LE(t, vyr_panels::THRESHOLD_MAX_C);
-            Value code = VYR072x::TEMPxxxxxx_setter_base(t, n.beta, n.rth0, n.rdiv, n.t0);
-            EXPECT_EQ(VYR072x::TEMP_to_temperature(code, n.beta, n.rth0, n.rdiv, n.t0).as_float(), t);
+            Value code = VYR072x::TEMPxxxxxx_setter_base(t, vyri2c::Thermistor{n.beta, n.rth0, n.rdiv, n.t0});
+            EXPECT_EQ(VYR072x::TEMP_to_temperature(code, vyri2c::Thermistor{n.beta, n.rth0, n.rdiv, n.t0}).as_float(), t);
         }
     }
 }
@@ -59,7 +59,7 @@ TEST(TemperaturesFromConfig, OffersEveryCodeWithinTheRange) {
     auto list = temperatures_from_config(KIT.rdiv, KIT.rth0, KIT.beta, KIT.t0);
     std::size_t in_range = 0;
     for (int code = 1; code <= 255; ++code) {
-        double t = VYR072x::TEMP_to_temperature(code, KIT.beta, KIT.rth0, KIT.rdiv, KIT.t0).as_float();
+        double t = VYR072x::TEMP_to_temperature(code, vyri2c::Thermistor{KIT.beta, KIT.rth0, KIT.rdiv, KIT.t0}).as_float();
         if (t >= vyr_panels::THRESHOLD_MIN_C && t <= vyr_panels::THRESHOLD_MAX_C) ++in_range;
     }
     EXPECT_EQ(list.size(), in_range);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <algorithm>
 
+#include "scoped_locale.hpp"
 #include "source_tree.hpp"
 #include "vyrctl/cli.hpp"
 
@@ -84,6 +85,138 @@ TEST(VyrctlCalc, UnknownOperationsAndWrongArgumentsPrintTheUsage) {
         EXPECT_NE(outcome.err.find("vyrctl calc NAME [ARG ...]"), std::string::npos) << outcome.err;
         EXPECT_EQ(outcome.out, "");
     }
+}
+
+TEST(VyrctlCalc, LongArgumentsAreReadWithoutDeepRecursion) {
+    const std::string word(30'000, 'a');
+    const std::string nested(30'000, '[');
+    const std::pair<std::vector<std::string>, int> cases[] = {
+        {{"calc", "VOVDIS_setter", word}, 1},
+        {{"calc", "VOVDIS_setter", "voltage=" + word}, 1},
+        {{"calc", "VOVDIS_setter", word + "=2.5"}, 2},
+        {{"calc", "VOVDIS_setter", nested}, 2},
+        {{"calc", word}, 2},
+    };
+    for (const auto& [args, status] : cases) {
+        auto outcome = run_vyrctl(args);
+        EXPECT_EQ(outcome.status, status) << outcome.err.substr(0, 200);
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
+TEST(VyrctlCalc, NamedArgumentsNeedAnIdentifierBeforeTheEqualsSign) {
+    EXPECT_EQ(run_vyrctl({"calc", "SRCLOW_setter", "thres_src2=0.6"}).out, "56\n");
+    // Not a name: the whole word is one YAML value.
+    EXPECT_EQ(run_vyrctl({"calc", "LUT_index_to_value", "['a=1', 'b']", "0"}).out, "a=1\n");
+    EXPECT_EQ(run_vyrctl({"calc", "LUT_index_to_value", "[2=3]", "0"}).out, "2=3\n");
+}
+
+TEST(VyrctlCalc, AMistypedOperationNamesTheClosestOne) {
+    auto outcome = run_vyrctl({"calc", "VOVDIS_seter", "2.5"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err.rfind("unknown operation 'VOVDIS_seter'; did you mean 'VOVDIS_setter'?\n", 0), 0u)
+        << outcome.err;
+    EXPECT_EQ(run_vyrctl({"calc", "zzzzzzzzzz"}).err.rfind("unknown operation 'zzzzzzzzzz'\n", 0), 0u);
+}
+
+TEST(VyrctlCommands, AMistypedCommandNamesTheClosestOne) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"raed", "unknown command 'raed'; did you mean 'read'?\n"},
+        {"prots", "unknown command 'prots'; did you mean 'ports'?\n"},
+        {"Image", "unknown command 'Image'; did you mean 'image'?\n"},
+        {"monitorx", "unknown command 'monitorx'\n"},
+    };
+    for (const auto& [typed, message] : cases) {
+        auto outcome = run_vyrctl({typed, "--port", "SIM"});
+        EXPECT_EQ(outcome.status, 2) << typed;
+        EXPECT_EQ(outcome.err.rfind(message, 0), 0u) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
+TEST(VyrctlPorts, FindingNoKitSaysSoWithAHint) {
+    auto ports = run_vyrctl({"ports"});
+    EXPECT_EQ(ports.status, 0);
+    if (ports.out.empty()) {
+        EXPECT_EQ(ports.err,
+                  "No evaluation kit found (USB-serial converter 0403:6001).\n"
+                  "'vyrctl ports --all' lists every serial port; the port SIM is the simulated kit.\n");
+    } else {
+        EXPECT_EQ(ports.err, "") << "a kit is plugged in";
+    }
+}
+
+TEST(VyrctlOptions, NumbersOutOfRangeNameTheirRangeInPlainWords) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"read", "--port", "SIM", "--count", "300"}, "--count: '300' is not a whole number from 1 to 255\n"},
+        {{"read", "--port", "SIM", "--start", "-1"}, "--start: '-1' is not a whole number from 0 to 255\n"},
+        {{"read", "--port", "SIM", "--start", "1e3"}, "--start: '1e3' is not a whole number from 0 to 255\n"},
+        {{"read", "--port", "SIM", "--start", std::string(400, '9')},
+         "--start: '" + std::string(400, '9') + "' is not a whole number from 0 to 255\n"},
+        {{"read", "--bridge", "rpi", "--bus", "-1"}, "--bus: '-1' is not a whole number from 0 to 2147483647\n"},
+        {{"read", "--bridge", "ad2", "--psu", "5.5"}, "--psu: '5.5' is not a number from 0.5 to 5.0\n"},
+        {{"read", "--bridge", "ad2", "--psu", "nan"}, "--psu: 'nan' is not a number from 0.5 to 5.0\n"},
+    };
+    for (const auto& [args, message] : cases) {
+        auto outcome = run_vyrctl(args);
+        EXPECT_EQ(outcome.status, 2) << message;
+        EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1), message);
+    }
+    auto hexadecimal = run_vyrctl({"read", "--port", "SIM", "--start", "0xE0", "--count", "0x2"});
+    EXPECT_EQ(hexadecimal.out, "0x31, 0x34\n") << hexadecimal.err;
+}
+
+TEST(VyrctlLocale, NumbersReadAndPrintTheSameUnderACommaDecimalLocale) {
+    const auto image_in_c = run_vyrctl({"image", fixtures::source_file("examples/config_reset.yaml").string(),
+                                        "--format", "json"});
+    ASSERT_EQ(image_in_c.status, 0) << image_in_c.err;
+
+    fixtures::ScopedLocale german(fixtures::COMMA_DECIMAL_LOCALE);
+    SKIP_UNLESS_ACTIVE(german);
+    auto image = run_vyrctl({"image", fixtures::source_file("examples/config_reset.yaml").string(),
+                             "--format", "json"});
+    EXPECT_EQ(image.out, image_in_c.out) << image.err;
+
+    EXPECT_EQ(run_vyrctl({"calc", "BUCKCFG_setter", "1.8", "8"}).out, "85\n");
+    EXPECT_EQ(run_vyrctl({"calc", "STO_to_voltage", "128"}).out, "2.4\n");
+    // 0.7 V is within range (the missing device library fails next); "4,5" is no number.
+    auto in_range = run_vyrctl({"read", "--bridge", "ad2", "--psu", "0.7"});
+    EXPECT_EQ(in_range.status, 1) << in_range.err;
+    EXPECT_EQ(in_range.err.find("--psu"), std::string::npos) << in_range.err;
+    auto comma = run_vyrctl({"read", "--bridge", "ad2", "--psu", "4,5"});
+    EXPECT_EQ(comma.status, 2);
+    EXPECT_EQ(comma.err.rfind("--psu: '4,5' is not a number from 0.5 to 5.0\n", 0), 0u) << comma.err;
+}
+
+namespace {
+
+// Output that cannot be written, as on a full disk or a closed pipe.
+class FailingBuffer : public std::streambuf {
+protected:
+    int overflow(int) override { return traits_type::eof(); }
+};
+
+}  // namespace
+
+TEST(VyrctlFailures, AFailedOutputIsNoSuccess) {
+    FailingBuffer buffer;
+    std::ostream out(&buffer);
+    std::ostringstream err;
+    std::istringstream in;
+    EXPECT_EQ(vyrctl::run({"calc", "STO_to_voltage", "128"}, out, err, in), 1);
+    EXPECT_EQ(err.str(), "vyrctl: the output could not be written\n");
+}
+
+TEST(VyrctlFailures, ExceptionsFromOutsideTheProjectEndInOneLine) {
+    FailingBuffer buffer;
+    std::ostream out(&buffer);
+    out.exceptions(std::ios::badbit);
+    std::ostringstream err;
+    std::istringstream in;
+    EXPECT_EQ(vyrctl::run({"calc", "STO_to_voltage", "128"}, out, err, in), 1);
+    const std::string message = err.str();
+    EXPECT_EQ(message.rfind("vyrctl: unexpected failure: ", 0), 0u) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
 }
 
 TEST(VyrctlHelp, EveryCommandHasHelp) {
@@ -188,4 +321,26 @@ TEST(VyrctlWrite, WritesTheImageAndSweepsOnTheSimulatedKit) {
     EXPECT_NE(sweep.out.find("-> 2 combinations"), std::string::npos) << sweep.out;
     EXPECT_NE(sweep.out.find("SRC1_LOW                      : 0.3"), std::string::npos) << sweep.out;
     EXPECT_EQ(sweep.out.substr(sweep.out.size() - 7), "Done !\n");
+}
+
+TEST(VyrctlSweep, TooManyCombinationsAreRefusedWithTheirCount) {
+    auto swept_keys = [](int keys) {
+        std::string path = testing::TempDir() + "/vyrctl_" +
+                           testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                           std::to_string(keys) + ".yaml";
+        std::ofstream out(path);
+        for (int k = 0; k < keys; ++k) out << "KEY" << k << ": [1, 2]\n";
+        return path;
+    };
+    const std::pair<int, std::string> cases[] = {
+        {20, "ValueError: The sweep has 1048576 combinations; at most 1000000 can be stepped through\n"},
+        {64, "ValueError: The sweep has more than 18446744073709551615 combinations; at most 1000000 can be "
+             "stepped through\n"},
+    };
+    for (const auto& [keys, message] : cases) {
+        auto outcome = run_vyrctl({"sweep", "--port", "SIM", swept_keys(keys)});
+        EXPECT_EQ(outcome.status, 1) << keys;
+        EXPECT_EQ(outcome.err, message);
+        EXPECT_EQ(outcome.out, "") << "nothing is announced or written";
+    }
 }

@@ -12,13 +12,13 @@ using vyri2c::VYR58641B;
 
 TEST(MonitorTables, WindowListIsFilledByTheChipsThatHaveAWindow) {
     EXPECT_TRUE(VYR072x::get().APM_WINDOW_LIST().empty());
-    EXPECT_EQ(Value(VYR58641B::get().APM_WINDOW_LIST()), Value(List{233, 116}));
-    EXPECT_EQ(Value(VYR58641B::get().APM_MODE_LIST()), Value(List{"counter", "power"}));
+    EXPECT_EQ(Value(VYR58641B::get().APM_WINDOW_LIST()), Value::list(233, 116));
+    EXPECT_EQ(Value(VYR58641B::get().APM_MODE_LIST()), Value::list("counter", "power"));
     EXPECT_EQ(VYR58641B::get().I5V_OVDIS_CC_mA(), 6.75);
     const List& thresholds = VYR58640B::get().CHG5V_THRESH_LIST();
     ASSERT_EQ(thresholds.size(), 32u);
     EXPECT_EQ(Value(List(thresholds.begin(), thresholds.begin() + 8)),
-              Value(List{2.65, 2.75, 2.85, 2.95, 3.05, 3.15, 3.25, 3.3}));
+              Value::list(2.65, 2.75, 2.85, 2.95, 3.05, 3.15, 3.25, 3.3));
     EXPECT_EQ(thresholds[27], Value(4.3));
     EXPECT_EQ(thresholds[28], Value(4.4));
     EXPECT_EQ(thresholds[31], Value(4.7));

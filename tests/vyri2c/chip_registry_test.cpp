@@ -52,3 +52,23 @@ TEST(ChipRegistry, ArgumentMistakesAreUsageErrors) {
          "APMxCH5V_to_energy_J is missing argument 'vsto'"},
     });
 }
+
+TEST(ChipRegistry, NamesAreUnique) {
+    // The list is sorted by name, so a repeated name would stand next to itself.
+    const auto& ops = vyri2c::operations();
+    for (std::size_t i = 1; i < ops.size(); ++i) EXPECT_NE(ops[i - 1].name, ops[i].name);
+}
+
+TEST(ChipRegistry, ThermistorOperationsKeepTheirDocumentedParameters) {
+    auto signature = [](const char* name) {
+        std::string text;
+        for (const auto& p : vyri2c::find_operation(name)->params)
+            text += " " + p.name + (p.default_value ? "=" + p.default_value->repr() : "");
+        return text;
+    };
+    const std::string defaults = " beta=3380 rth0=10000 rdiv=22000 t0=298.15";
+    EXPECT_EQ(signature("_TEMPxxxxxx_setter"), " temp" + defaults);
+    EXPECT_EQ(signature("TEMPHOTDIS_setter"), " temp" + defaults);
+    EXPECT_EQ(signature("TEMPCOLDCH_to_temperature"), " reg" + defaults);
+    EXPECT_EQ(signature("TEMP_to_temperature"), " reg beta rth0 rdiv t0");
+}

@@ -18,6 +18,16 @@ struct Entry {
     std::size_t position;
 };
 
+void expect_entries(const RegisterSetConfig& image, const std::vector<Entry>& entries) {
+    const auto list = image.get_register_list();
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.entry);
+        EXPECT_EQ(image[e.entry].name, e.reg);
+        EXPECT_EQ(image[e.entry].address, e.address);
+        EXPECT_EQ(list[e.position].name, e.reg);
+    }
+}
+
 }  // namespace
 
 TEST(RegisterImage, TheVyr58641bImageHas49ZeroEntriesInAddressOrder) {
@@ -30,18 +40,12 @@ TEST(RegisterImage, TheVyr58641bImageHas49ZeroEntriesInAddressOrder) {
     EXPECT_EQ(image.get_register_list().front().name, "VERSION");
     EXPECT_EQ(image.get_register_list().back().name, "PN4");
 
-    const Entry entries[] = {{"SRC1CFG0", "SRC1REGU0", 1, 1}, {"BSTSRC2", "BST2CFG", 9, 9},
-                             {"VCHRDYBUCK", "VCHRDYBUCK", 11, 11}, {"CHG5V", "CHG5V", 12, 12},
-                             {"TEMPCCH", "TEMPCOLDCH", 13, 13}, {"TEMPPROTECTEN", "TEMPPROTECT", 17, 17},
-                             {"APMCFG", "APM", 19, 19}, {"CTRL", "CTRL", 23, 23},
-                             {"APMSRC2D1", "APM1SRC2", 32, 32}, {"TEMPDATA", "TEMP", 40, 40},
-                             {"PN0", "PN0", 224, 44}};
-    auto list = image.get_register_list();
-    for (const auto& e : entries) {
-        EXPECT_EQ(image[e.entry].name, e.reg);
-        EXPECT_EQ(image[e.entry].address, e.address);
-        EXPECT_EQ(list[e.position].name, e.reg);
-    }
+    expect_entries(image, {{"SRC1CFG0", "SRC1REGU0", 1, 1}, {"BSTSRC2", "BST2CFG", 9, 9},
+                           {"VCHRDYBUCK", "VCHRDYBUCK", 11, 11}, {"CHG5V", "CHG5V", 12, 12},
+                           {"TEMPCCH", "TEMPCOLDCH", 13, 13}, {"TEMPPROTECTEN", "TEMPPROTECT", 17, 17},
+                           {"APMCFG", "APM", 19, 19}, {"CTRL", "CTRL", 23, 23},
+                           {"APMSRC2D1", "APM1SRC2", 32, 32}, {"TEMPDATA", "TEMP", 40, 40},
+                           {"PN0", "PN0", 224, 44}});
     EXPECT_EQ(image["CHIPVER"].rw, "r");
     EXPECT_EQ(image["SRC1CFG0"].rw, "rw");
 }
@@ -50,15 +54,10 @@ TEST(RegisterImage, TheVyr58640bImageFollowsItsOwnMap) {
     RegisterSetConfig image = VYR58640B_Controller::RegConfig();
     EXPECT_EQ(image.size(), 48u);
     EXPECT_FALSE(image.contains("VCHRDYBUCK"));
-    const Entry entries[] = {{"BUCKCFG", "BUCKCFG", 10, 10}, {"TEMPCCH", "TEMPCOLDCH", 11, 11},
-                             {"CTRL", "CTRL", 20, 20}, {"SRC2DATA", "SRC2", 38, 38},
-                             {"CHG5V", "CHG5V", 41, 41}, {"APMACC", "APMACC", 42, 42},
-                             {"PN4", "PN4", 228, 47}};
-    auto list = image.get_register_list();
-    for (const auto& e : entries) {
-        EXPECT_EQ(image[e.entry].address, e.address);
-        EXPECT_EQ(list[e.position].name, e.reg);
-    }
+    expect_entries(image, {{"BUCKCFG", "BUCKCFG", 10, 10}, {"TEMPCCH", "TEMPCOLDCH", 11, 11},
+                           {"CTRL", "CTRL", 20, 20}, {"SRC2DATA", "SRC2", 38, 38},
+                           {"CHG5V", "CHG5V", 41, 41}, {"APMACC", "APMACC", 42, 42},
+                           {"PN4", "PN4", 228, 47}});
 }
 
 TEST(RegisterImage, ValuesMustBeBytesOrTruthValues) {

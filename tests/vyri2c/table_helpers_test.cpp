@@ -65,7 +65,7 @@ TEST(Registry, BindsPositionalAndNamedArguments) {
     EXPECT_EQ(invoke("PNx_to_VYR_name", {49, 52, 54, 56, 53}).str(), "VYR58641B");
     EXPECT_EQ(invoke("PNx_to_VYR_name", {49, 52}, {{"pn2", 54}, {"pn3", 56}, {"pn4", 53}}).str(),
               "VYR58641B");
-    EXPECT_EQ(invoke("bytes_to_str", List{Value(List{65, 66})}).str(), "AB");
+    EXPECT_EQ(invoke("bytes_to_str", List{Value::list(65, 66)}).str(), "AB");
     EXPECT_THROW(invoke("PNx_to_VYR_name", {49}), UsageError);
     EXPECT_THROW(invoke("PNx_to_VYR_name", {49, 52, 54, 56, 53, 1}), UsageError);
     EXPECT_THROW(invoke("PNx_to_VYR_name", {49, 52, 54, 56}, {{"pn0", 1}}), UsageError);

@@ -21,12 +21,20 @@ TEST(ValueText, FloatsAreShortestRoundTripWithAFractionalPart) {
 }
 
 TEST(ValueText, ListsQuoteTextsAndSpellTruthValues) {
-    Value list{0.113, "MPPT", true, 8, Value(), List{}};
+    Value list = Value::list(0.113, "MPPT", true, 8, Value(), List{});
     EXPECT_EQ(list.repr(), "[0.113, 'MPPT', True, 8, None, []]");
     EXPECT_EQ(Value("it's").repr(), "\"it's\"");
     EXPECT_EQ(Value("OFF").str(), "OFF");
     EXPECT_EQ(Value(false).str(), "False");
-    EXPECT_EQ(Value(Map{{"a", 1}}).repr(), "{'a': 1}");
+    EXPECT_EQ(Value::map({{"a", 1}}).repr(), "{'a': 1}");
+}
+
+TEST(ValueKinds, BracesHoldTheValueItselfListsAreBuiltByName) {
+    EXPECT_EQ(Value{2.5}.repr(), "2.5");
+    EXPECT_EQ(Value{"OFF"}.repr(), "'OFF'");
+    EXPECT_EQ(Value::list(2.5).repr(), "[2.5]");
+    EXPECT_EQ(Value::list().repr(), "[]");
+    EXPECT_EQ(Value::list(Value::list(1)).repr(), "[[1]]");
 }
 
 TEST(ValueEquality, NumbersCompareByValueTextsExactly) {
@@ -35,7 +43,7 @@ TEST(ValueEquality, NumbersCompareByValueTextsExactly) {
     EXPECT_NE(Value("OFF"), Value("off"));
     EXPECT_NE(Value("3"), Value(3));
     EXPECT_NE(Value(9007199254740993LL), Value(9007199254740992.0));
-    EXPECT_EQ(Value(List{1, "a"}), Value(List{1.0, "a"}));
+    EXPECT_EQ(Value::list(1, "a"), Value::list(1.0, "a"));
 }
 
 TEST(ValueKinds, AccessorsRejectOtherKinds) {
@@ -48,7 +56,7 @@ TEST(ValueKinds, AccessorsRejectOtherKinds) {
 }
 
 TEST(ValueMap, FindsTextKeys) {
-    Value map(Map{{"A", 1}, {"B", "x"}});
+    const Value map = Value::map({{"A", 1}, {"B", "x"}});
     ASSERT_NE(map.find("B"), nullptr);
     EXPECT_EQ(*map.find("B"), Value("x"));
     EXPECT_EQ(map.find("C"), nullptr);

@@ -1,5 +1,8 @@
 #include "bridge_options.hpp"
 
+#include <limits>
+
+#include "number_options.hpp"
 #include "vyri2c/bridges/digilent_ad2.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/bridges/raspberry_pi4.hpp"
@@ -13,8 +16,8 @@ void add_bridge_options(CLI::App& command, BridgeOptions& options) {
         ->check(CLI::IsMember({"sc18im704", "rpi", "ad2"}))
         ->capture_default_str();
     command.add_option("--port", options.port, "Serial port of the kit, as 'vyrctl ports' lists it (sc18im704)");
-    command.add_option("--bus", options.bus, "I2C bus number (rpi)")->capture_default_str();
-    command.add_option("--psu", options.psu, "Supply voltage switched on before use, 0.5 to 5.0 V (ad2)");
+    add_int_option(command, "--bus", options.bus, 0, std::numeric_limits<int>::max(), "I2C bus number (rpi)");
+    add_number_option(command, "--psu", options.psu, 0.5, 5.0, "Supply voltage switched on before use, 0.5 to 5.0 V (ad2)");
 }
 
 std::unique_ptr<vyri2c::I2cDriver> open_bridge(const BridgeOptions& options, const vyri2c::PortCatalogue& ports) {

@@ -1,10 +1,13 @@
 #include "vyrctl/cli.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <iostream>
 
+#include "closest_name.hpp"
 #include "commands.hpp"
 #include "messages.hpp"
+#include "vyri2c/bridges/connection_failure.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyrserial/ports.hpp"
 #ifdef VYRCTL_WITH_SIM
@@ -23,41 +26,77 @@ vyri2c::PortCatalogue port_catalogue() {
     return ports;
 }
 
-}  // namespace
+std::vector<std::string> command_names(const CLI::App& app) {
+    std::vector<std::string> names;
+    for (const auto* command : app.get_subcommands([](const CLI::App*) { return true; }))
+        names.push_back(command->get_name());
+    return names;
+}
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, std::istream& in) {
-    const auto ports = port_catalogue();
-    Context ctx{out, err, in, 0, {}, ports};
-    CLI::App app("Configure, read and monitor the VYR58641B on its evaluation kit.", "vyrctl");
-    app.require_subcommand(1);
-    add_ports_command(app, ctx);
-    add_read_command(app, ctx);
-    add_calc_command(app, ctx);
-    add_image_command(app, ctx);
-    add_write_command(app, ctx);
-    add_sweep_command(app, ctx);
+// CLI11 takes a mistyped command for a stray argument and only says that a command is required.
+void check_command_name(const CLI::App& app, const std::vector<std::string>& args) {
+    if (args.empty() || args[0].starts_with('-')) return;
+    const auto names = command_names(app);
+    if (std::find(names.begin(), names.end(), args[0]) != names.end()) return;
+    std::string message = "unknown command '" + args[0] + "'";
+    if (auto meant = closest_name(args[0], names)) message += "; did you mean '" + *meant + "'?";
+    throw vyri2c::UsageError(message);
+}
 
-    // CLI11 takes the arguments last to first; its help() is that of the command being run.
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
+int run_command(CLI::App& app, Context& ctx, const std::vector<std::string>& args) {
     try {
+        check_command_name(app, args);
+        // CLI11 takes the arguments last to first; its help() is that of the command being run.
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
-        out << app.help();
+        ctx.out << app.help();
         return 0;
     } catch (const CLI::ParseError& e) {
-        err << e.what() << "\n" << app.help();
+        ctx.err << e.what() << "\n" << app.help();
         return 2;
     } catch (const vyri2c::UsageError& e) {
-        err << e.what() << "\n" << (ctx.usage.empty() ? app.help() : ctx.usage);
+        ctx.err << e.what() << "\n" << (ctx.usage.empty() ? app.help() : ctx.usage);
         return 2;
-    } catch (const vyri2c::BridgeError&) {
-        err << ERROR_I2C_NOT_CONNECTED << "\n";
+    } catch (const vyri2c::BridgeError& e) {
+        ctx.err << ERROR_I2C_NOT_CONNECTED << "\n" << vyri2c::connection_failure_cause(e) << "\n";
         return 1;
     } catch (const vyri2c::VyrError& e) {
-        err << vyri2c::describe(e) << "\n";
+        ctx.err << vyri2c::describe(e) << "\n";
         return 1;
     }
     return ctx.status;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, std::istream& in) {
+    // Whatever else fails (memory, the output stream, a library) ends the program with one line,
+    // not with std::terminate.
+    try {
+        const auto ports = port_catalogue();
+        Context ctx{out, err, in, 0, {}, ports};
+        CLI::App app("Configure, read and monitor the VYR58641B on its evaluation kit.", "vyrctl");
+        app.require_subcommand(1);
+        add_ports_command(app, ctx);
+        add_read_command(app, ctx);
+        add_calc_command(app, ctx);
+        add_image_command(app, ctx);
+        add_write_command(app, ctx);
+        add_sweep_command(app, ctx);
+        const int status = run_command(app, ctx, args);
+        // A full disk or a closed pipe must not pass for success.
+        if (!out.flush()) {
+            err << "vyrctl: the output could not be written\n";
+            return 1;
+        }
+        return status;
+    } catch (const std::exception& e) {
+        err << "vyrctl: unexpected failure: " << e.what() << "\n";
+    } catch (...) {
+        err << "vyrctl: unexpected failure\n";
+    }
+    return 1;
 }
 
 }  // namespace vyrctl

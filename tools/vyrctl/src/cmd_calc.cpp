@@ -1,8 +1,12 @@
+#include <optional>
 #include <ostream>
-#include <regex>
+#include <string_view>
+#include <utility>
 
+#include "closest_name.hpp"
 #include "commands.hpp"
 #include "vyri2c/config/encoder_arguments.hpp"
+#include "vyri2c/core/ascii_text.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/registry/operations.hpp"
 #include "vyri2c/yaml/yaml_reader.hpp"
@@ -28,6 +32,23 @@ std::string operation_list() {
     return text;
 }
 
+// "name=value" with an identifier for a name; anything else, "[a=1]" or "'x=y'", is a value.
+std::optional<std::pair<std::string, std::string_view>> named_argument(std::string_view word) {
+    const auto equals = word.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    const std::string_view name = word.substr(0, equals);
+    if (!vyri2c::is_identifier(name)) return std::nullopt;
+    return std::pair{std::string(name), word.substr(equals + 1)};
+}
+
+std::string unknown_operation(const std::string& name) {
+    std::vector<std::string> names;
+    for (const auto& op : vyri2c::operations()) names.push_back(op.name);
+    std::string message = "unknown operation '" + name + "'";
+    if (auto meant = closest_name(name, names)) message += "; did you mean '" + *meant + "'?";
+    return message;
+}
+
 std::string usage(const vyri2c::Operation* op) {
     return "Usage: vyrctl calc NAME [ARG ...]\n" + (op ? "  " + signature(*op) + "\n" : std::string()) +
            "Run 'vyrctl calc --help' for the operations and their arguments.\n";
@@ -37,23 +58,21 @@ void calculate(Context& ctx, const std::vector<std::string>& words) {
     ctx.usage = usage(nullptr);
     if (words.empty()) throw vyri2c::UsageError("an operation NAME is required");
     const auto* op = vyri2c::find_operation(words[0]);
-    if (!op) throw vyri2c::UsageError("unknown operation '" + words[0] + "'");
+    if (!op) throw vyri2c::UsageError(unknown_operation(words[0]));
     ctx.usage = usage(op);
-    static const std::regex NAMED(R"(^([A-Za-z_][A-Za-z0-9_]*)=(.*)$)", std::regex::extended);
     vyri2c::List positional;
     vyri2c::NamedArgs named;
     for (std::size_t i = 1; i < words.size(); ++i) {
-        std::smatch m;
-        bool is_named = std::regex_match(words[i], m, NAMED);
+        const auto name_and_text = named_argument(words[i]);
         vyri2c::Value value;
         try {
-            value = vyri2c::parse_yaml_node(is_named ? m[2].str() : words[i]);
+            value = vyri2c::parse_yaml_node(name_and_text ? name_and_text->second : words[i]);
         } catch (const vyri2c::YamlError& e) {
             // A malformed argument is a wrong call, not a failure of the operation.
             throw vyri2c::UsageError("argument '" + words[i] + "' is not a YAML value: " + e.what());
         }
-        if (is_named)
-            named.emplace_back(m[1].str(), std::move(value));
+        if (name_and_text)
+            named.emplace_back(name_and_text->first, std::move(value));
         else
             positional.push_back(std::move(value));
     }

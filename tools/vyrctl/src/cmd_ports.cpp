@@ -1,17 +1,56 @@
+#include <algorithm>
 #include <ostream>
+
+#include <fmt/format.h>
 
 #include "commands.hpp"
 #include "vyri2c/bridges/port_catalogue.hpp"
+#ifdef VYRCTL_WITH_SIM
+#include "vyrsim/sim_link.hpp"
+#endif
 
 namespace vyrctl {
 
+namespace {
+
+using vyri2c::KIT_PRODUCT_ID;
+using vyri2c::KIT_VENDOR_ID;
+
+#ifdef VYRCTL_WITH_SIM
+constexpr const char* SIM_HINT = "; the port SIM is the simulated kit";
+bool is_serial_port(const vyri2c::PortInfo& port) { return port.name != vyrsim::SIM_PORT_NAME; }
+#else
+constexpr const char* SIM_HINT = "";
+bool is_serial_port(const vyri2c::PortInfo&) { return true; }
+#endif
+
+// "ttyUSB0", followed by a tab and the USB ids in the usual vendor:product form when it has them.
+std::string port_line(const vyri2c::PortInfo& port) {
+    if (!port.vendor_id || !port.product_id) return port.name;
+    return fmt::format("{}\t{:04x}:{:04x}", port.name, *port.vendor_id, *port.product_id);
+}
+
+void list(Context& ctx, bool all) {
+    const auto ports = ctx.ports.list(all);
+    for (const auto& port : ports) ctx.out << (all ? port_line(port) : port.name) << "\n";
+    if (std::any_of(ports.begin(), ports.end(), is_serial_port)) return;
+    if (all)
+        ctx.err << "No serial port found" << SIM_HINT << ".\n";
+    else
+        ctx.err << fmt::format("No evaluation kit found (USB-serial converter {:04x}:{:04x}).\n", KIT_VENDOR_ID,
+                               KIT_PRODUCT_ID)
+                << "'vyrctl ports --all' lists every serial port" << SIM_HINT << ".\n";
+}
+
+}  // namespace
+
 void add_ports_command(CLI::App& app, Context& ctx) {
-    auto* cmd = app.add_subcommand("ports", "List the kit's serial ports (USB 1027/24577), one per line");
+    auto* cmd = app.add_subcommand(
+        "ports", fmt::format("List the kit's serial ports (USB {0:04x}:{1:04x}, in decimal {0}/{1}), one per line",
+                             KIT_VENDOR_ID, KIT_PRODUCT_ID));
     auto all = std::make_shared<bool>(false);
-    cmd->add_flag("--all", *all, "List every serial port");
-    cmd->callback([&ctx, all] {
-        for (const auto& port : ctx.ports.list(*all)) ctx.out << port.name << "\n";
-    });
+    cmd->add_flag("--all", *all, "List every serial port, with its USB vendor:product ids when it has them");
+    cmd->callback([&ctx, all] { list(ctx, *all); });
 }
 
 }  // namespace vyrctl

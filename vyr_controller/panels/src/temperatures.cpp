@@ -20,11 +20,12 @@ std::vector<double> temperatures_from_config(double rdiv, double rth0, double be
     std::vector<double> temperatures;
     if (!physical(rdiv) || !physical(rth0) || !physical(beta) || !physical(t0)) return temperatures;
     // Code 0 has no finite resistance and 256 does not fit the register.
+    const vyri2c::Thermistor network{beta, rth0, rdiv, t0};
     for (int code = 1; code <= 255; ++code) {
         try {
-            double t = VYR072x::TEMP_to_temperature(code, beta, rth0, rdiv, t0).as_float();
+            double t = VYR072x::TEMP_to_temperature(code, network).as_float();
             if (!(t >= THRESHOLD_MIN_C && t <= THRESHOLD_MAX_C)) continue;
-            if (VYR072x::TEMPxxxxxx_setter_base(t, beta, rth0, rdiv, t0) != Value(code)) continue;
+            if (VYR072x::TEMPxxxxxx_setter_base(t, network) != Value(code)) continue;
             temperatures.push_back(t);
         } catch (const vyri2c::ZeroDivisionError&) {
             // A network whose curve is singular at this code offers nothing there.

@@ -21,7 +21,7 @@ RegisterSet::RegisterSet(const RegisterSet& parent, const std::vector<Register>&
 Value RegisterSet::as_dict_list() const {
     List out;
     for (const auto& r : registers_)
-        out.push_back(Map{{"name", r.name}, {"address", r.address}, {"rw", r.rw}});
+        out.push_back(Value::map({{"name", r.name}, {"address", r.address}, {"rw", r.rw}}));
     return out;
 }
 

@@ -84,7 +84,7 @@ Value status_bit(const Value& reg, int k) {
 }
 
 Value error_bit(const Value& reg, int k) {
-    require(VYRxxxxx::is_8bit_register(reg));
+    fields::require_byte(reg);
     return fields::field(reg, k, 1);
 }
 

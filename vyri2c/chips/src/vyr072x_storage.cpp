@@ -38,29 +38,20 @@ const List& VYR072x::BUCKCFG_TMULT_LIST() const {
     return table;
 }
 
-namespace {
-
-Value threshold_index(const List& table, const Value& voltage) {
-    require(voltage.is_float());
-    return VYRxxxxx::LUT_value_to_index(table, voltage);
-}
-
-}  // namespace
-
 Value VYR072x::VOVDIS_setter(const Value& voltage) const {
-    return threshold_index(VOVDIS_LIST(), voltage);
+    return fields::threshold_index(VOVDIS_LIST(), voltage);
 }
 Value VYR072x::VOVDIS_to_voltage(const Value& reg) const {
     return LUT_index_to_value(VOVDIS_LIST(), reg);
 }
 Value VYR072x::VCHRDY_setter(const Value& voltage) const {
-    return threshold_index(VCHRDY_LIST(), voltage);
+    return fields::threshold_index(VCHRDY_LIST(), voltage);
 }
 Value VYR072x::VCHRDY_to_voltage(const Value& reg) const {
     return LUT_index_to_value(VCHRDY_LIST(), reg);
 }
 Value VYR072x::VOVCH_setter(const Value& voltage) const {
-    return threshold_index(VOVCH_LIST(), voltage);
+    return fields::threshold_index(VOVCH_LIST(), voltage);
 }
 Value VYR072x::VOVCH_to_voltage(const Value& reg) const {
     return LUT_index_to_value(VOVCH_LIST(), reg);

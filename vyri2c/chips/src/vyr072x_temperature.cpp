@@ -27,8 +27,8 @@ Value VYR072x::TEMPPROTECT_setter(const Value& en) { return fields::flag_bit(en)
 
 Value VYR072x::TEMPPROTECT_to_enable(const Value& reg) { return fields::bit(reg, 0); }
 
-Value VYR072x::TEMPxxxxxx_setter_base(const Value& temp, const Value& beta, const Value& rth0,
-                                      const Value& rdiv, const Value& t0) {
+Value VYR072x::TEMPxxxxxx_setter_base(const Value& temp, const Thermistor& model) {
+    const auto& [beta, rth0, rdiv, t0] = model;
     for (const Value* v : {&beta, &rth0, &t0, &rdiv, &temp}) require(v->is_number());
     double kelvin = temp.as_number() + 273.15;
     double exponent = beta.as_number() * (quotient(1.0, kelvin) - quotient(1.0, t0.as_number()));
@@ -42,8 +42,8 @@ Value VYR072x::TEMPxxxxxx_setter_base(const Value& temp, const Value& beta, cons
     return static_cast<std::int64_t>(code);
 }
 
-Value VYR072x::TEMP_to_temperature(const Value& reg, const Value& beta, const Value& rth0,
-                                   const Value& rdiv, const Value& t0) {
+Value VYR072x::TEMP_to_temperature(const Value& reg, const Thermistor& model) {
+    const auto& [beta, rth0, rdiv, t0] = model;
     for (const Value* v : {&beta, &rth0, &t0, &rdiv}) require(v->is_number());
     require(reg.is_int());
     require(rth0.as_number() != 0.0 && t0.as_number() != 0.0);
@@ -56,38 +56,31 @@ Value VYR072x::TEMP_to_temperature(const Value& reg, const Value& beta, const Va
     return quotient(beta.as_number(), denominator) - 273.15;
 }
 
-Value VYR072x::TEMPCOLDCH_setter(const Value& temp, const Value& beta, const Value& rth0,
-                                 const Value& rdiv, const Value& t0) const {
-    return TEMPxxxxxx_setter_base(temp, beta, rth0, rdiv, t0);
+// The four thresholds share one divider, so each encodes and decodes alike.
+Value VYR072x::TEMPCOLDCH_setter(const Value& temp, const Thermistor& model) const {
+    return TEMPxxxxxx_setter_base(temp, model);
 }
-Value VYR072x::TEMPHOTCH_setter(const Value& temp, const Value& beta, const Value& rth0,
-                                const Value& rdiv, const Value& t0) const {
-    return TEMPxxxxxx_setter_base(temp, beta, rth0, rdiv, t0);
+Value VYR072x::TEMPHOTCH_setter(const Value& temp, const Thermistor& model) const {
+    return TEMPxxxxxx_setter_base(temp, model);
 }
-Value VYR072x::TEMPCOLDDIS_setter(const Value& temp, const Value& beta, const Value& rth0,
-                                  const Value& rdiv, const Value& t0) const {
-    return TEMPxxxxxx_setter_base(temp, beta, rth0, rdiv, t0);
+Value VYR072x::TEMPCOLDDIS_setter(const Value& temp, const Thermistor& model) const {
+    return TEMPxxxxxx_setter_base(temp, model);
 }
-Value VYR072x::TEMPHOTDIS_setter(const Value& temp, const Value& beta, const Value& rth0,
-                                 const Value& rdiv, const Value& t0) const {
-    return TEMPxxxxxx_setter_base(temp, beta, rth0, rdiv, t0);
+Value VYR072x::TEMPHOTDIS_setter(const Value& temp, const Thermistor& model) const {
+    return TEMPxxxxxx_setter_base(temp, model);
 }
 
-Value VYR072x::TEMPCOLDCH_to_temperature(const Value& reg, const Value& beta, const Value& rth0,
-                                         const Value& rdiv, const Value& t0) const {
-    return TEMP_to_temperature(reg, beta, rth0, rdiv, t0);
+Value VYR072x::TEMPCOLDCH_to_temperature(const Value& reg, const Thermistor& model) const {
+    return TEMP_to_temperature(reg, model);
 }
-Value VYR072x::TEMPHOTCH_to_temperature(const Value& reg, const Value& beta, const Value& rth0,
-                                        const Value& rdiv, const Value& t0) const {
-    return TEMP_to_temperature(reg, beta, rth0, rdiv, t0);
+Value VYR072x::TEMPHOTCH_to_temperature(const Value& reg, const Thermistor& model) const {
+    return TEMP_to_temperature(reg, model);
 }
-Value VYR072x::TEMPCOLDDIS_to_temperature(const Value& reg, const Value& beta, const Value& rth0,
-                                          const Value& rdiv, const Value& t0) const {
-    return TEMP_to_temperature(reg, beta, rth0, rdiv, t0);
+Value VYR072x::TEMPCOLDDIS_to_temperature(const Value& reg, const Thermistor& model) const {
+    return TEMP_to_temperature(reg, model);
 }
-Value VYR072x::TEMPHOTDIS_to_temperature(const Value& reg, const Value& beta, const Value& rth0,
-                                         const Value& rdiv, const Value& t0) const {
-    return TEMP_to_temperature(reg, beta, rth0, rdiv, t0);
+Value VYR072x::TEMPHOTDIS_to_temperature(const Value& reg, const Thermistor& model) const {
+    return TEMP_to_temperature(reg, model);
 }
 
 }  // namespace vyri2c

@@ -27,7 +27,7 @@ Value VYR58640B::STATUS0_to_5v_charger_connected(const Value& reg) {
 }
 
 Value VYR58640B::APMERR_to_5V_charger_current_limited(const Value& reg) const {
-    require(is_8bit_register(reg));
+    fields::require_byte(reg);
     return fields::field(reg, 6, 1);
 }
 

@@ -16,7 +16,7 @@ Value VYR58640B::APMACC_setter(const Value& apm_count) {
 }
 
 Value VYR58640B::APMACC_to_apm_count(const Value& reg) {
-    require(reg.is_int() && reg.as_int() >= 0 && reg.as_int() <= 255);
+    fields::require_byte(reg);
     return reg.as_int() + 1;
 }
 

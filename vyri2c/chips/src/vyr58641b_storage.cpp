@@ -4,14 +4,11 @@
 
 namespace vyri2c {
 
-const List& VYR58641B::VCHRDY_LIST() const { return VYR58640B::VCHRDY_LIST(); }
-
 // The buck threshold uses the same steps as the storage charge-ready threshold.
 const List& VYR58641B::VCHRDYBUCK_LIST() const { return VYR58640B::VCHRDY_LIST(); }
 
 Value VYR58641B::VCHRDYBUCK_setter(const Value& voltage) const {
-    require(voltage.is_float());
-    return LUT_value_to_index(VCHRDYBUCK_LIST(), voltage);
+    return fields::threshold_index(VCHRDYBUCK_LIST(), voltage);
 }
 
 Value VYR58641B::VCHRDYBUCK_to_voltage(const Value& reg) const {
@@ -34,7 +31,7 @@ Value VYR58641B::BUCKCFG_setter(const Value& vcfg, const Value& icfg) const {
 }
 
 Value VYR58641B::BUCKCFG_to_buck_voltage(const Value& reg) const {
-    require(is_8bit_register(reg));
+    fields::require_byte(reg);
     auto code = fields::field(reg, 0, 15);
     // Codes 11 to 15 have no output voltage: the buck is off.
     if (code > 10) code = 0;
@@ -42,7 +39,7 @@ Value VYR58641B::BUCKCFG_to_buck_voltage(const Value& reg) const {
 }
 
 Value VYR58641B::BUCKCFG_to_buck_timing(const Value& reg) const {
-    require(is_8bit_register(reg));
+    fields::require_byte(reg);
     return BUCKCFG_TMULT_LIST()[static_cast<std::size_t>(fields::field(reg, 4, 7))];
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "vyri2c/chips/vyrxxxxx.hpp"
+#include "vyri2c/core/checked_bytes.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/core/value.hpp"
 
@@ -35,8 +37,12 @@ inline std::int64_t flag_bit(const Value& v) {
     return v.as_bool() ? 1 : 0;
 }
 
-inline void require_byte(const Value& reg) {
-    require(reg.is_int() && reg.as_int() >= 0 && reg.as_int() <= 255);
+inline void require_byte(const Value& reg) { require(is_byte(reg)); }
+
+// The code of the table's nearest voltage; the voltage must be a float within the table's range.
+inline Value threshold_index(const List& table, const Value& voltage) {
+    require(voltage.is_float());
+    return VYRxxxxx::LUT_value_to_index(table, voltage);
 }
 
 }  // namespace vyri2c::fields

@@ -1,7 +1,9 @@
 #include "vyri2c/chips/vyrxxxxx.hpp"
 
+#include <algorithm>
 #include <cmath>
 
+#include "vyri2c/core/checked_bytes.hpp"
 #include "vyri2c/core/errors.hpp"
 
 namespace vyri2c {
@@ -45,11 +47,9 @@ std::int64_t VYRxxxxx::LUT_value_to_index(const List& lst, const Value& value) {
 }
 
 bool VYRxxxxx::is_8bit_register(const Value& regs) {
-    auto in_range = [](const Value& v) { return v.is_int() && v.as_int() >= 0 && v.as_int() <= 255; };
-    if (!regs.is_list()) return in_range(regs);
-    for (const auto& v : regs.as_list())
-        if (!in_range(v)) return false;
-    return true;
+    if (!regs.is_list()) return is_byte(regs);
+    const List& values = regs.as_list();
+    return std::all_of(values.begin(), values.end(), [](const Value& v) { return is_byte(v); });
 }
 
 std::string VYRxxxxx::bytes_to_str(const List& str_bytes) {

@@ -14,6 +14,7 @@
 #endif
 
 #include "vyri2c/core/errors.hpp"
+#include "vyri2c/core/native_path.hpp"
 
 namespace vyri2c {
 
@@ -35,10 +36,10 @@ std::FILE* create_temporary(const std::filesystem::path& path, std::filesystem::
         temporary += ".";
         temporary += std::to_string(random());
         temporary += ".tmp";
-        if (std::FILE* file = std::fopen(temporary.string().c_str(), "wx")) return file;
+        if (std::FILE* file = open_file(temporary, "wx")) return file;
         if (errno != EEXIST) break;
     }
-    throw FileError("cannot write " + path.string() + ": " + std::strerror(errno));
+    throw FileError("cannot write " + path_text(path) + ": " + std::strerror(errno));
 }
 
 }  // namespace
@@ -56,13 +57,13 @@ void replace_file_content(const std::filesystem::path& path, std::string_view co
     std::error_code ec;
     if (!written) {
         std::filesystem::remove(temporary, ec);
-        throw FileError("cannot write " + path.string() + ": " + std::strerror(error));
+        throw FileError("cannot write " + path_text(path) + ": " + std::strerror(error));
     }
     std::filesystem::rename(temporary, path, ec);
     if (ec) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
-        throw FileError("cannot replace " + path.string() + ": " + ec.message());
+        throw FileError("cannot replace " + path_text(path) + ": " + ec.message());
     }
 }
 

@@ -1,9 +1,9 @@
 #include "vyri2c/config/config_file.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include "vyri2c/config/atomic_file.hpp"
+#include "vyri2c/core/ascii_text.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/core/number_text.hpp"
 #include "vyri2c/yaml/yaml_scalar.hpp"
@@ -20,21 +20,10 @@ std::size_t characters(std::string_view utf8) {
         utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-std::string_view trimmed(std::string_view s) {
-    auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 bool has_line_break(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 void check_key(const std::string& key) {
-    bool identifier = !key.empty() && !std::isdigit(static_cast<unsigned char>(key[0])) &&
-                      std::all_of(key.begin(), key.end(), [](char c) {
-                          return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-                      });
-    if (!identifier || !plain_scalar_reads_as_text(key))
+    if (!is_identifier(key) || !plain_scalar_reads_as_text(key))
         throw FormatError("The key '" + key + "' cannot stand in a configuration file");
 }
 
@@ -88,7 +77,7 @@ std::string encode_config_value(const std::variant<bool, std::string>& value,
         return word;
     }
     // Surrounding blanks read the same but would break the line if they were line ends.
-    if (parse_float_text(text)) return std::string(trimmed(text));
+    if (parse_float_text(text)) return std::string(trim_ascii_space(text));
     throw FormatError("Could not convert " + text + " (str) to either int or float");
 }
 

@@ -84,7 +84,7 @@ AcceptedValues temperature(const List& args) {
     });
     if (!physical) return a;
     try {
-        double t = VYR072x::TEMP_to_temperature(255, args[1], args[2], args[3], args[4]).as_number();
+        double t = VYR072x::TEMP_to_temperature(255, Thermistor{args[1], args[2], args[3], args[4]}).as_number();
         if (std::isfinite(t)) a.lowest = std::ceil(t * 10.0) / 10.0;
     } catch (const VyrError&) {
         // No bound to tell for this network; the message names the kind only.
@@ -92,22 +92,21 @@ AcceptedValues temperature(const List& args) {
     return a;
 }
 
-using TempSetter = Value (VYR072x::*)(const Value&, const Value&, const Value&, const Value&,
-                                      const Value&) const;
+using TempSetter = Value (VYR072x::*)(const Value&, const Thermistor&) const;
 
 Encoder temperature_encoder(std::string name, std::function<Value(const List&)> call) {
-    EncoderArgument temp{"temp", temperature, VYR072x::THERMISTOR_T0 - 273.15};
+    EncoderArgument temp{"temp", temperature, Thermistor::DEFAULT_T0 - 273.15};
     return {std::move(name),
-            {temp, fixed("beta", network_value("K"), VYR072x::THERMISTOR_BETA),
-             fixed("rth0", network_value("Ω"), VYR072x::THERMISTOR_RTH0),
-             fixed("rdiv", network_value("Ω"), VYR072x::THERMISTOR_RDIV),
-             fixed("t0", network_value("K"), VYR072x::THERMISTOR_T0)},
+            {temp, fixed("beta", network_value("K"), Thermistor::DEFAULT_BETA),
+             fixed("rth0", network_value("Ω"), Thermistor::DEFAULT_RTH0),
+             fixed("rdiv", network_value("Ω"), Thermistor::DEFAULT_RDIV),
+             fixed("t0", network_value("K"), Thermistor::DEFAULT_T0)},
             std::move(call)};
 }
 
 Encoder temperature_encoder(std::string name, TempSetter setter) {
     return temperature_encoder(std::move(name), [setter](const List& a) {
-        return (chip().*setter)(a[0], a[1], a[2], a[3], a[4]);
+        return (chip().*setter)(a[0], Thermistor{a[1], a[2], a[3], a[4]});
     });
 }
 
@@ -160,7 +159,7 @@ std::vector<Encoder> make_encoders() {
         {"TEMPPROTECT_setter", {fixed("en", truth())},
          [](const List& a) { return C::TEMPPROTECT_setter(a[0]); }},
         temperature_encoder("_TEMPxxxxxx_setter", [](const List& a) {
-            return C::TEMPxxxxxx_setter_base(a[0], a[1], a[2], a[3], a[4]);
+            return C::TEMPxxxxxx_setter_base(a[0], Thermistor{a[1], a[2], a[3], a[4]});
         }),
         temperature_encoder("TEMPCOLDCH_setter", &VYR072x::TEMPCOLDCH_setter),
         temperature_encoder("TEMPHOTCH_setter", &VYR072x::TEMPHOTCH_setter),

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "vyri2c/core/checked_bytes.hpp"
 #include "vyri2c/core/errors.hpp"
 
 namespace vyri2c {
@@ -58,7 +59,7 @@ std::vector<int> RegisterSetConfig::register_values_to_list() const {
         const Value& v = entry.value;
         if (v.is_bool()) {
             values.push_back(v.as_bool() ? 1 : 0);
-        } else if (v.is_int() && v.as_int() >= 0 && v.as_int() <= 255) {
+        } else if (is_byte(v)) {
             values.push_back(static_cast<int>(v.as_int()));
         } else {
             throw ValueError(fmt::format("The value {} of register {} (0x{:02X}) is not a byte",

@@ -116,15 +116,14 @@ void VYR58640B_Controller::apply_yaml_config(const Value& c) {
     const Value& buck_tmult = key(c, "BUCK_TMULT");
     cfg["BUCKCFG"].value = BUCKCFG_setter(vload, buck_tmult);
 
-    using TempSetter = Value (VYR072x::*)(const Value&, const Value&, const Value&, const Value&,
-                                          const Value&) const;
+    using TempSetter = Value (VYR072x::*)(const Value&, const Thermistor&) const;
     auto temperature = [&](const char* temp_key, TempSetter setter, const char* entry) {
         const Value& temp = key(c, temp_key);
         const Value& beta = key(c, "BETA");
         const Value& rth0 = key(c, "RTH0");
         const Value& t0 = key(c, "T0");
         const Value& rdiv = key(c, "RDIV");
-        cfg[entry].value = (vyr_cls.*setter)(temp, beta, rth0, rdiv, t0);
+        cfg[entry].value = (vyr_cls.*setter)(temp, Thermistor{beta, rth0, rdiv, t0});
     };
     temperature("TEMP_COLD_CHARGE", &VYR072x::TEMPCOLDCH_setter, "TEMPCCH");
     temperature("TEMP_HOT_CHARGE", &VYR072x::TEMPHOTCH_setter, "TEMPHCH");

@@ -1,6 +1,8 @@
 #include "vyri2c/config/vyrxxxxx_controller.hpp"
 
+#include <cstdint>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include <fmt/format.h>
@@ -9,6 +11,34 @@
 #include "vyri2c/yaml/yaml_reader.hpp"
 
 namespace vyri2c {
+
+namespace {
+
+// One ENTER per combination: more than this is no sweep anyone steps through.
+constexpr std::uint64_t MAX_SWEEP_COMBINATIONS = 1'000'000;
+
+// The product of the swept list lengths; an empty list anywhere leaves nothing to sweep, whatever
+// its place. ValueError when the product passes the limit (or 64 bits), before anything is written.
+std::uint64_t sweep_combinations(const Map& entries, const std::vector<std::size_t>& swept) {
+    for (std::size_t i : swept)
+        if (entries[i].value.as_list().empty()) return 0;
+    std::uint64_t combinations = swept.empty() ? 0 : 1;
+    bool overflow = false;
+    for (std::size_t i : swept) {
+        const std::uint64_t length = entries[i].value.as_list().size();
+        overflow = overflow || __builtin_mul_overflow(combinations, length, &combinations);
+    }
+    if (overflow || combinations > MAX_SWEEP_COMBINATIONS) {
+        const std::string count = overflow
+                                      ? fmt::format("more than {}", std::numeric_limits<std::uint64_t>::max())
+                                      : std::to_string(combinations);
+        throw ValueError(fmt::format("The sweep has {} combinations; at most {} can be stepped through", count,
+                                     MAX_SWEEP_COMBINATIONS));
+    }
+    return combinations;
+}
+
+}  // namespace
 
 VYRxxxxx_Controller::VYRxxxxx_Controller(I2cDriver* bridge)
     : VYRxxxxx_Controller(bridge, RegConfig()) {}
@@ -36,13 +66,9 @@ void VYRxxxxx_Controller::loop_configs(Value& yaml_cfg, std::istream& in, std::o
     auto line = [&](const Value& key, const std::string& shown) {
         out << '\t' << fmt::format("{:<30}", key.str()) << ": " << shown << '\n';
     };
+    const std::uint64_t combinations = sweep_combinations(entries, swept);
     out << "The following parameters are being swept:\n";
-    // An empty list anywhere leaves nothing to sweep, whatever its place.
-    std::size_t combinations = swept.empty() ? 0 : 1;
-    for (std::size_t i : swept) {
-        combinations *= entries[i].value.as_list().size();
-        line(entries[i].key, entries[i].value.repr());
-    }
+    for (std::size_t i : swept) line(entries[i].key, entries[i].value.repr());
     out << "\t-> " << combinations << " combinations\n\n";
 
     bool any_empty = false;

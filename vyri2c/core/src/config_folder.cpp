@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "vyri2c/core/errors.hpp"
+#include "vyri2c/core/native_path.hpp"
 
 namespace vyri2c {
 
@@ -41,7 +42,7 @@ std::filesystem::path config_folder(std::string_view name) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        throw FileError("cannot create the configuration folder " + folder.string() + ": " +
+        throw FileError("cannot create the configuration folder " + path_text(folder) + ": " +
                         error.message());
     }
     return folder;

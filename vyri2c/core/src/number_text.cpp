@@ -1,31 +1,24 @@
 #include "vyri2c/core/number_text.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "vyri2c/core/ascii_text.hpp"
 
 namespace vyri2c {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // Digits with single underscores between them, starting at pos; appends the digits to out.
 std::size_t digit_part(std::string_view s, std::size_t pos, std::string& out) {
     std::size_t count = 0;
     while (pos < s.size()) {
-        if (is_digit(s[pos])) {
+        if (is_ascii_digit(s[pos])) {
             out += s[pos++];
             ++count;
-        } else if (s[pos] == '_' && count > 0 && pos + 1 < s.size() && is_digit(s[pos + 1])) {
+        } else if (s[pos] == '_' && count > 0 && pos + 1 < s.size() && is_ascii_digit(s[pos + 1])) {
             ++pos;
         } else {
             break;
@@ -70,14 +63,12 @@ double decimal_to_double(std::string_view numeral) {
 }
 
 std::optional<double> parse_float_text(std::string_view text) {
-    auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+    text = trim_ascii_space(text);
     std::string numeral;
     std::size_t pos = 0;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) numeral += text[pos++];
     bool negative = numeral == "-";
-    std::string word = lower(text.substr(pos));
+    std::string word = ascii_lower(text.substr(pos));
     if (word == "inf" || word == "infinity")
         return negative ? -std::numeric_limits<double>::infinity()
                         : std::numeric_limits<double>::infinity();
@@ -112,7 +103,7 @@ std::optional<std::int64_t> digits_to_int(std::string_view digits, int base, boo
     const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
     for (char c : digits) {
         int d;
-        if (is_digit(c)) d = c - '0';
+        if (is_ascii_digit(c)) d = c - '0';
         else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
         else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
         else return std::nullopt;

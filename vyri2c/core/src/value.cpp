@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <fmt/format.h>
+
 #include "vyri2c/core/errors.hpp"
 
 namespace vyri2c {
@@ -126,16 +128,17 @@ std::string float_repr(double d) {
     auto e_pos = sci.find('e');
     std::string digits = sci.substr(0, e_pos);
     if (digits.size() > 1) digits.erase(1, 1);  // drop the point after the first digit
-    int exponent = std::atoi(sci.c_str() + e_pos + 1);
+    int exponent = 0;
+    const char* exponent_text = sci.c_str() + e_pos + 1;
+    if (*exponent_text == '+') ++exponent_text;
+    std::from_chars(exponent_text, sci.c_str() + sci.size(), exponent);
     int decpt = exponent + 1;  // value = 0.<digits> x 10^decpt
 
     std::string out = negative ? "-" : "";
     if (decpt <= -4 || decpt > 16) {
         out += digits.substr(0, 1);
         if (digits.size() > 1) out += "." + digits.substr(1);
-        char ebuf[16];
-        std::snprintf(ebuf, sizeof ebuf, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        return out + ebuf;
+        return out + fmt::format("e{}{:02d}", exponent < 0 ? '-' : '+', std::abs(exponent));
     }
     if (decpt <= 0) return out + "0." + std::string(static_cast<size_t>(-decpt), '0') + digits;
     auto point = static_cast<size_t>(decpt);

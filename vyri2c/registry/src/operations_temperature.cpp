@@ -3,33 +3,48 @@
 
 namespace vyri2c {
 
+namespace {
+
+using C = VYR58641B;
+using ThresholdOperation = Value (C::*)(const Value&, const Thermistor&) const;
+
+// The read tab passes the model parameters by position after the value, in this order; the
+// defaults are the model's own.
+std::vector<Param> with_model(const char* first, bool defaults) {
+    const Thermistor model;
+    auto param = [defaults](const char* name, const Value& value) {
+        return Param{name, defaults ? std::optional<Value>(value) : std::nullopt};
+    };
+    return {Param{first, std::nullopt}, param("beta", model.beta), param("rth0", model.rth0),
+            param("rdiv", model.rdiv), param("t0", model.t0)};
+}
+
+Thermistor model_of(const List& a) { return Thermistor{a[1], a[2], a[3], a[4]}; }
+
+Operation threshold(std::string name, const char* first, ThresholdOperation member) {
+    return {std::move(name), with_model(first, true),
+            [member](const List& a) { return (C::get().*member)(a[0], model_of(a)); }};
+}
+
+}  // namespace
+
 std::vector<Operation> temperature_operations() {
     using binding::op;
-    using binding::op_with;
-    using C = VYR58641B;
-    // The read tab passes the model parameters by position after the value, in this order.
-    const std::vector<Param> model{{"beta", Value(C::THERMISTOR_BETA)},
-                                   {"rth0", Value(C::THERMISTOR_RTH0)},
-                                   {"rdiv", Value(C::THERMISTOR_RDIV)},
-                                   {"t0", Value(C::THERMISTOR_T0)}};
-    auto with = [&model](const char* first) {
-        std::vector<Param> params{Param{first, std::nullopt}};
-        params.insert(params.end(), model.begin(), model.end());
-        return params;
-    };
     return {
         op("TEMPPROTECT_setter", {"en"}, &C::TEMPPROTECT_setter),
         op("TEMPPROTECT_to_enable", {"reg"}, &C::TEMPPROTECT_to_enable),
-        op_with("_TEMPxxxxxx_setter", with("temp"), &C::TEMPxxxxxx_setter_base),
-        op("TEMP_to_temperature", {"reg", "beta", "rth0", "rdiv", "t0"}, &C::TEMP_to_temperature),
-        op_with("TEMPCOLDCH_setter", with("temp"), &C::TEMPCOLDCH_setter),
-        op_with("TEMPHOTCH_setter", with("temp"), &C::TEMPHOTCH_setter),
-        op_with("TEMPCOLDDIS_setter", with("temp"), &C::TEMPCOLDDIS_setter),
-        op_with("TEMPHOTDIS_setter", with("temp"), &C::TEMPHOTDIS_setter),
-        op_with("TEMPCOLDCH_to_temperature", with("reg"), &C::TEMPCOLDCH_to_temperature),
-        op_with("TEMPHOTCH_to_temperature", with("reg"), &C::TEMPHOTCH_to_temperature),
-        op_with("TEMPCOLDDIS_to_temperature", with("reg"), &C::TEMPCOLDDIS_to_temperature),
-        op_with("TEMPHOTDIS_to_temperature", with("reg"), &C::TEMPHOTDIS_to_temperature),
+        {"_TEMPxxxxxx_setter", with_model("temp", true),
+         [](const List& a) { return C::TEMPxxxxxx_setter_base(a[0], model_of(a)); }},
+        {"TEMP_to_temperature", with_model("reg", false),
+         [](const List& a) { return C::TEMP_to_temperature(a[0], model_of(a)); }},
+        threshold("TEMPCOLDCH_setter", "temp", &C::TEMPCOLDCH_setter),
+        threshold("TEMPHOTCH_setter", "temp", &C::TEMPHOTCH_setter),
+        threshold("TEMPCOLDDIS_setter", "temp", &C::TEMPCOLDDIS_setter),
+        threshold("TEMPHOTDIS_setter", "temp", &C::TEMPHOTDIS_setter),
+        threshold("TEMPCOLDCH_to_temperature", "reg", &C::TEMPCOLDCH_to_temperature),
+        threshold("TEMPHOTCH_to_temperature", "reg", &C::TEMPHOTCH_to_temperature),
+        threshold("TEMPCOLDDIS_to_temperature", "reg", &C::TEMPCOLDDIS_to_temperature),
+        threshold("TEMPHOTDIS_to_temperature", "reg", &C::TEMPHOTDIS_to_temperature),
     };
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vyri2c/core/errors.hpp"
+#include "vyri2c/core/native_path.hpp"
 #include "vyri2c/yaml/yaml_scalar.hpp"
 #include "yaml_key_order.hpp"
 #include "yaml_tree.hpp"
@@ -354,9 +355,9 @@ Value parse(std::string_view text, std::string_view source,
 
 // At most one byte beyond the limit is read, so that endless devices and pipes end too.
 std::string read_capped(const std::filesystem::path& path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.string().c_str(), "rb"),
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(open_file(path, "rb"),
                                                          &std::fclose);
-    if (!file) throw FileError("cannot open " + path.string() + ": " + std::strerror(errno));
+    if (!file) throw FileError("cannot open " + path_text(path) + ": " + std::strerror(errno));
     std::string text;
     char buffer[8192];
     std::size_t n;
@@ -364,11 +365,11 @@ std::string read_capped(const std::filesystem::path& path) {
                            file.get())) > 0) {
         text.append(buffer, n);
         if (text.size() > MAX_YAML_FILE_BYTES)
-            throw FormatError(path.string() + " is larger than " + mebibytes(MAX_YAML_FILE_BYTES) +
+            throw FormatError(path_text(path) + " is larger than " + mebibytes(MAX_YAML_FILE_BYTES) +
                               ", the most a configuration file may hold");
     }
     if (std::ferror(file.get()))
-        throw FileError("cannot read " + path.string() + ": " + std::strerror(errno));
+        throw FileError("cannot read " + path_text(path) + ": " + std::strerror(errno));
     return text;
 }
 
@@ -377,9 +378,9 @@ Value read_file(const std::filesystem::path& path, std::vector<DuplicateKey>* du
     try {
         text = read_capped(path);
     } catch (const std::bad_alloc&) {
-        throw FormatError(path.string() + ": out of memory");
+        throw FormatError(path_text(path) + ": out of memory");
     }
-    return parse(text, path.string(), duplicates);
+    return parse(text, path_text(path), duplicates);
 }
 
 }  // namespace

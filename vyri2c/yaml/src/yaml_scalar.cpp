@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "vyri2c/core/ascii_text.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/core/number_text.hpp"
 
@@ -18,8 +18,8 @@ namespace {
 
 constexpr std::string_view TAG_PREFIX = "tag:yaml.org,2002:";
 
-bool digit(char c) { return c >= '0' && c <= '9'; }
-bool hex_digit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+bool digit(char c) { return is_ascii_digit(c); }
+bool hex_digit(char c) { return is_ascii_hex_digit(c); }
 
 // Scanner over the text with the small regular-expression pieces of the resolvers.
 struct Scan {
@@ -200,9 +200,7 @@ std::vector<std::string> split_colons(const std::string& s) {
 }
 
 std::int64_t checked_int(std::string_view digits, int base, bool negative, std::string_view text) {
-    auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!digits.empty() && is_space(digits.front())) digits.remove_prefix(1);
-    while (!digits.empty() && is_space(digits.back())) digits.remove_suffix(1);
+    digits = trim_ascii_space(digits);
     auto v = digits_to_int(digits, base, negative);
     if (!v) {
         bool valid = !digits.empty() && std::all_of(digits.begin(), digits.end(), [&](char c) {
@@ -276,8 +274,7 @@ double power_of_sixty(std::size_t k) {
 }
 
 Value construct_float(std::string_view text) {
-    std::string v = without_underscores(text);
-    for (auto& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string v = ascii_lower(without_underscores(text));
     if (v.empty()) fail_literal("a float", text);
     double sign = v[0] == '-' ? -1.0 : 1.0;
     if (v[0] == '+' || v[0] == '-') v.erase(0, 1);
@@ -300,8 +297,7 @@ Value construct_float(std::string_view text) {
 }
 
 Value construct_bool(std::string_view text) {
-    std::string v(text);
-    for (auto& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string v = ascii_lower(text);
     if (v == "yes" || v == "true" || v == "on") return Value(true);
     if (v == "no" || v == "false" || v == "off") return Value(false);
     fail_literal("a boolean", text);

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "vyri2c/chips/vyr072x.hpp"
+#include "vyri2c/chips/thermistor.hpp"
 
 namespace vyrsim {
 
@@ -45,10 +45,10 @@ struct ModelParams {
     double charger_on_s = 30.0;
 
     // Thermistor network (the chip's default) and the drifting temperature it sees.
-    double thermistor_beta = vyri2c::VYR072x::THERMISTOR_BETA;
-    double thermistor_rth0_ohm = vyri2c::VYR072x::THERMISTOR_RTH0;
-    double thermistor_rdiv_ohm = vyri2c::VYR072x::THERMISTOR_RDIV;
-    double thermistor_t0_k = vyri2c::VYR072x::THERMISTOR_T0;
+    double thermistor_beta = vyri2c::Thermistor::DEFAULT_BETA;
+    double thermistor_rth0_ohm = vyri2c::Thermistor::DEFAULT_RTH0;
+    double thermistor_rdiv_ohm = vyri2c::Thermistor::DEFAULT_RDIV;
+    double thermistor_t0_k = vyri2c::Thermistor::DEFAULT_T0;
     double temperature_mean_c = 25.0;
     double temperature_swing_c = 10.0;
     double temperature_period_s = 900.0;

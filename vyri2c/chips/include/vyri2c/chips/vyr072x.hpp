@@ -1,6 +1,7 @@
 // The VYR072x family base: registers common to the family with their tables and codecs.
 #pragma once
 
+#include "vyri2c/chips/thermistor.hpp"
 #include "vyri2c/chips/vyrxxxxx.hpp"
 
 namespace vyri2c {
@@ -32,52 +33,20 @@ public:
     // ValueError "The register value is not within the authorized values" for a code without a level.
     virtual Value SRCx_to_voltage(const Value& reg) const;
 
-    // Thermistor thresholds: degrees Celsius <-> divider code. The default network of the kit:
-    static constexpr int THERMISTOR_BETA = 3380;
-    static constexpr int THERMISTOR_RTH0 = 10000;
-    static constexpr int THERMISTOR_RDIV = 22000;
-    static constexpr double THERMISTOR_T0 = 298.15;
+    // Thermistor thresholds: degrees Celsius <-> divider code, through the divider model.
     static Value TEMPPROTECT_setter(const Value& en);
     static Value TEMPPROTECT_to_enable(const Value& reg);
     // Registered as "_TEMPxxxxxx_setter".
-    static Value TEMPxxxxxx_setter_base(const Value& temp, const Value& beta = Value(THERMISTOR_BETA),
-                                        const Value& rth0 = Value(THERMISTOR_RTH0),
-                                        const Value& rdiv = Value(THERMISTOR_RDIV),
-                                        const Value& t0 = Value(THERMISTOR_T0));
-    static Value TEMP_to_temperature(const Value& reg, const Value& beta, const Value& rth0,
-                                     const Value& rdiv, const Value& t0);
-    virtual Value TEMPCOLDCH_setter(const Value& temp, const Value& beta = Value(THERMISTOR_BETA),
-                                    const Value& rth0 = Value(THERMISTOR_RTH0),
-                                    const Value& rdiv = Value(THERMISTOR_RDIV),
-                                    const Value& t0 = Value(THERMISTOR_T0)) const;
-    virtual Value TEMPHOTCH_setter(const Value& temp, const Value& beta = Value(THERMISTOR_BETA),
-                                   const Value& rth0 = Value(THERMISTOR_RTH0),
-                                   const Value& rdiv = Value(THERMISTOR_RDIV),
-                                   const Value& t0 = Value(THERMISTOR_T0)) const;
-    virtual Value TEMPCOLDDIS_setter(const Value& temp, const Value& beta = Value(THERMISTOR_BETA),
-                                     const Value& rth0 = Value(THERMISTOR_RTH0),
-                                     const Value& rdiv = Value(THERMISTOR_RDIV),
-                                     const Value& t0 = Value(THERMISTOR_T0)) const;
-    virtual Value TEMPHOTDIS_setter(const Value& temp, const Value& beta = Value(THERMISTOR_BETA),
-                                    const Value& rth0 = Value(THERMISTOR_RTH0),
-                                    const Value& rdiv = Value(THERMISTOR_RDIV),
-                                    const Value& t0 = Value(THERMISTOR_T0)) const;
-    virtual Value TEMPCOLDCH_to_temperature(const Value& reg, const Value& beta = Value(THERMISTOR_BETA),
-                                            const Value& rth0 = Value(THERMISTOR_RTH0),
-                                            const Value& rdiv = Value(THERMISTOR_RDIV),
-                                            const Value& t0 = Value(THERMISTOR_T0)) const;
-    virtual Value TEMPHOTCH_to_temperature(const Value& reg, const Value& beta = Value(THERMISTOR_BETA),
-                                           const Value& rth0 = Value(THERMISTOR_RTH0),
-                                           const Value& rdiv = Value(THERMISTOR_RDIV),
-                                           const Value& t0 = Value(THERMISTOR_T0)) const;
-    virtual Value TEMPCOLDDIS_to_temperature(const Value& reg, const Value& beta = Value(THERMISTOR_BETA),
-                                             const Value& rth0 = Value(THERMISTOR_RTH0),
-                                             const Value& rdiv = Value(THERMISTOR_RDIV),
-                                             const Value& t0 = Value(THERMISTOR_T0)) const;
-    virtual Value TEMPHOTDIS_to_temperature(const Value& reg, const Value& beta = Value(THERMISTOR_BETA),
-                                            const Value& rth0 = Value(THERMISTOR_RTH0),
-                                            const Value& rdiv = Value(THERMISTOR_RDIV),
-                                            const Value& t0 = Value(THERMISTOR_T0)) const;
+    static Value TEMPxxxxxx_setter_base(const Value& temp, const Thermistor& model);
+    static Value TEMP_to_temperature(const Value& reg, const Thermistor& model);
+    virtual Value TEMPCOLDCH_setter(const Value& temp, const Thermistor& model) const;
+    virtual Value TEMPHOTCH_setter(const Value& temp, const Thermistor& model) const;
+    virtual Value TEMPCOLDDIS_setter(const Value& temp, const Thermistor& model) const;
+    virtual Value TEMPHOTDIS_setter(const Value& temp, const Thermistor& model) const;
+    virtual Value TEMPCOLDCH_to_temperature(const Value& reg, const Thermistor& model) const;
+    virtual Value TEMPHOTCH_to_temperature(const Value& reg, const Thermistor& model) const;
+    virtual Value TEMPCOLDDIS_to_temperature(const Value& reg, const Thermistor& model) const;
+    virtual Value TEMPHOTDIS_to_temperature(const Value& reg, const Thermistor& model) const;
 
     // Interrupt enables: [first register, second register] from the names to enable.
     // Registered as "_IRQENx_setter".

@@ -14,7 +14,6 @@ public:
     std::string NAME_STR() const override { return "VYR58641B"; }
     const RegisterSet& REG() const override;
 
-    const List& VCHRDY_LIST() const override;
     virtual const List& VCHRDYBUCK_LIST() const;
     virtual Value VCHRDYBUCK_setter(const Value& voltage) const;
     virtual Value VCHRDYBUCK_to_voltage(const Value& reg) const;

@@ -18,9 +18,6 @@ protected:
     Value APM_setter(const Value& src1en, const Value& src2en, const Value& loaden,
                      const Value& chg5ven, const Value& mode, const Value& window) const override;
     void apply_chip_keys(const Value& yaml_cfg) override;
-
-private:
-    const VYR58641B& chip() const { return VYR58641B::get(); }
 };
 
 }  // namespace vyri2c

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -32,8 +33,13 @@ public:
     Value(std::string s);
     Value(std::string_view s);
     Value(List l);
-    Value(std::initializer_list<Value> l);
     Value(Map m);
+
+    // Lists and mappings are built by name, so that Value{x} is always x itself and never a
+    // one-element list: Value::list(0.113, "MPPT", true), Value::map({{"A", 1}, {"B", "x"}}).
+    template <typename... T>
+    static Value list(T&&... items);
+    static Value map(std::initializer_list<MapEntry> entries);
 
     Kind kind() const { return static_cast<Kind>(data_.index()); }
     bool is_none() const { return kind() == Kind::None; }
@@ -92,8 +98,13 @@ inline Value::Value(const char* s) : data_(std::string(s)) {}
 inline Value::Value(std::string s) : data_(std::move(s)) {}
 inline Value::Value(std::string_view s) : data_(std::string(s)) {}
 inline Value::Value(List l) : data_(std::move(l)) {}
-inline Value::Value(std::initializer_list<Value> l) : data_(List(l)) {}
 inline Value::Value(Map m) : data_(std::move(m)) {}
+
+template <typename... T>
+Value Value::list(T&&... items) {
+    return Value(List{Value(std::forward<T>(items))...});
+}
+inline Value Value::map(std::initializer_list<MapEntry> entries) { return Value(Map(entries)); }
 
 // Shortest decimal text that reads back as d, always with a fractional part or an exponent.
 std::string float_repr(double d);
