@@ -137,7 +137,7 @@ TEST(VyrctlCommands, AMistypedCommandNamesTheClosestOne) {
 TEST(VyrctlPorts, FindingNoKitSaysSoWithAHint) {
     auto ports = run_vyrctl({"ports"});
     EXPECT_EQ(ports.status, 0);
-    if (ports.out.empty()) {
+    if (ports.out == "SIM\n") {
         EXPECT_EQ(ports.err,
                   "No evaluation kit found (USB-serial converter 0403:6001).\n"
                   "'vyrctl ports --all' lists every serial port; the port SIM is the simulated kit.\n");
@@ -241,7 +241,7 @@ TEST(VyrctlRead, ReadsTheSimulatedKitAndReportsAMissingPort) {
     auto missing = run_vyrctl({"read", "--port", "no-such-port-here"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(missing.err, NOT_CONNECTED);
+    EXPECT_EQ(missing.err, std::string(NOT_CONNECTED) + "No such port: /dev/no-such-port-here.\n");
 }
 
 TEST(VyrctlRead, OtherBridgesFailWithOneLine) {
@@ -314,7 +314,7 @@ TEST(VyrctlWrite, WritesTheImageAndSweepsOnTheSimulatedKit) {
 
     auto missing = run_vyrctl({"write", "--port", "no-such-port-here", example_config()});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, NOT_CONNECTED);
+    EXPECT_EQ(missing.err, std::string(NOT_CONNECTED) + "No such port: /dev/no-such-port-here.\n");
 
     auto sweep = run_vyrctl({"sweep", "--port", "SIM", config_variant({{"SRC1_LOW", "[0.113, 0.3]"}})}, "\n\n");
     EXPECT_EQ(sweep.status, 0) << sweep.err;

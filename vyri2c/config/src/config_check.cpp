@@ -6,6 +6,7 @@
 #include "vyri2c/config/key_spelling.hpp"
 #include "vyri2c/config/refusal_messages.hpp"
 #include "vyri2c/config/storage_threshold_rules.hpp"
+#include "vyri2c/config/sweep_combinations.hpp"
 #include "vyri2c/config/vyr58641b_config_keys.hpp"
 #include "vyri2c/config/vyr58641b_controller.hpp"
 #include "vyri2c/core/errors.hpp"
@@ -155,6 +156,11 @@ ConfigCheck check_vyr58641b_config(const Value& c, const std::vector<RepeatedKey
 ConfigCheck check_vyr58641b_sweep(const Value& sweep_cfg, const std::vector<RepeatedKey>& repeated) {
     if (!sweep_cfg.is_map()) return {no_mapping_message(), {}};
     const Map& entries = sweep_cfg.as_map();
+    try {
+        sweep_combinations(entries);
+    } catch (const ValueError& e) {
+        return {describe(e), {}};
+    }
     auto empty_list = [](const MapEntry& e) { return e.value.is_list() && e.value.as_list().empty(); };
     if (std::any_of(entries.begin(), entries.end(), empty_list)) return {};
 

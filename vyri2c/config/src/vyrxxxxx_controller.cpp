@@ -2,43 +2,15 @@
 
 #include <cstdint>
 #include <iostream>
-#include <limits>
 #include <string>
 
 #include <fmt/format.h>
 
+#include "vyri2c/config/sweep_combinations.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/yaml/yaml_reader.hpp"
 
 namespace vyri2c {
-
-namespace {
-
-// One ENTER per combination: more than this is no sweep anyone steps through.
-constexpr std::uint64_t MAX_SWEEP_COMBINATIONS = 1'000'000;
-
-// The product of the swept list lengths; an empty list anywhere leaves nothing to sweep, whatever
-// its place. ValueError when the product passes the limit (or 64 bits), before anything is written.
-std::uint64_t sweep_combinations(const Map& entries, const std::vector<std::size_t>& swept) {
-    for (std::size_t i : swept)
-        if (entries[i].value.as_list().empty()) return 0;
-    std::uint64_t combinations = swept.empty() ? 0 : 1;
-    bool overflow = false;
-    for (std::size_t i : swept) {
-        const std::uint64_t length = entries[i].value.as_list().size();
-        overflow = overflow || __builtin_mul_overflow(combinations, length, &combinations);
-    }
-    if (overflow || combinations > MAX_SWEEP_COMBINATIONS) {
-        const std::string count = overflow
-                                      ? fmt::format("more than {}", std::numeric_limits<std::uint64_t>::max())
-                                      : std::to_string(combinations);
-        throw ValueError(fmt::format("The sweep has {} combinations; at most {} can be stepped through", count,
-                                     MAX_SWEEP_COMBINATIONS));
-    }
-    return combinations;
-}
-
-}  // namespace
 
 VYRxxxxx_Controller::VYRxxxxx_Controller(I2cDriver* bridge)
     : VYRxxxxx_Controller(bridge, RegConfig()) {}
@@ -57,6 +29,7 @@ void VYRxxxxx_Controller::loop_configs(Value& yaml_cfg) { loop_configs(yaml_cfg,
 void VYRxxxxx_Controller::loop_configs(Value& yaml_cfg, std::istream& in, std::ostream& out) {
     if (!yaml_cfg.is_map()) throw FormatError("The sweep needs a mapping of keys to values");
     Map& entries = yaml_cfg.as_map();
+    const std::uint64_t combinations = sweep_combinations(entries);
     std::vector<std::size_t> swept;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].value.is_list()) swept.push_back(i);
@@ -66,7 +39,6 @@ void VYRxxxxx_Controller::loop_configs(Value& yaml_cfg, std::istream& in, std::o
     auto line = [&](const Value& key, const std::string& shown) {
         out << '\t' << fmt::format("{:<30}", key.str()) << ": " << shown << '\n';
     };
-    const std::uint64_t combinations = sweep_combinations(entries, swept);
     out << "The following parameters are being swept:\n";
     for (std::size_t i : swept) line(entries[i].key, entries[i].value.repr());
     out << "\t-> " << combinations << " combinations\n\n";
