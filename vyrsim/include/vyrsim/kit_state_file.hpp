@@ -24,6 +24,13 @@ std::filesystem::path kit_state_path();
 // The lock file beside a state file, held while a connection is open.
 std::filesystem::path kit_lock_path(const std::filesystem::path& state_file);
 
+// Where a kit that stays powered between programs keeps its state. The path is asked for at every
+// connection, so that a program that only lists the port touches no file.
+struct KitStateFile {
+    std::function<std::filesystem::path()> path = kit_state_path;
+    Warn warn = warn_on_stderr;
+};
+
 // The kit for the length of one connection: busy for every other connection meanwhile, in this
 // program or another, as a real port is.
 class KitStateHold {

@@ -3,8 +3,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -18,13 +16,6 @@
 namespace vyrsim {
 
 inline constexpr const char* SIM_PORT_NAME = "SIM";
-
-// Where a kit that stays powered between programs keeps its state. The path is asked for at every
-// connection, so that a program that only lists the port touches no file.
-struct KitStateFile {
-    std::function<std::filesystem::path()> path = kit_state_path;
-    Warn warn = warn_on_stderr;
-};
 
 class SimLink final : public vyri2c::SerialLink {
 public:
