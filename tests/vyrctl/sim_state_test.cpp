@@ -61,18 +61,20 @@ std::vector<int> hex_list(const std::string& text) {
 int vovdis_address() { return vyri2c::VYR58641B::get().REG()["VOVDIS"].address; }
 
 std::string read_vovdis() {
-    const auto read = run_vyrctl({"read", "--port", "SIM", "--start", std::to_string(vovdis_address()), "--count", "1"});
+    const auto read =
+        run_vyrctl({"read", "--port", "SIM", "--start", std::to_string(vovdis_address()), "--count", "1"});
     EXPECT_EQ(read.status, 0) << read.err;
     return read.out;
 }
 
 // The example with VOVDIS at 2.9 V (reset: 2.513 V, code 0x06).
 std::string edited_configuration() {
-    const auto path = std::filesystem::path(testing::TempDir()) /
-                      (std::string("sim_state_") + testing::UnitTest::GetInstance()->current_test_info()->name() + ".yaml");
+    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    const auto path = std::filesystem::path(testing::TempDir()) / ("sim_state_" + test + ".yaml");
     std::ifstream in(fixtures::source_file("examples/config_reset.yaml"));
     std::ofstream out(path);
-    for (std::string line; std::getline(in, line);) out << (line.rfind("VOVDIS:", 0) == 0 ? "VOVDIS: 2.9" : line) << "\n";
+    for (std::string line; std::getline(in, line);)
+        out << (line.rfind("VOVDIS:", 0) == 0 ? "VOVDIS: 2.9" : line) << "\n";
     return path.string();
 }
 
@@ -133,7 +135,8 @@ TEST(SimulatedKitState, VyrSimPowerCycleBringsTheKitBackToItsResetValues) {
 
     const auto power_cycle = run_vyr_sim("--power-cycle");
     EXPECT_EQ(power_cycle.status, 0) << power_cycle.out;
-    EXPECT_EQ(power_cycle.out, "The simulated kit on port SIM was switched off and on: it is back at its reset values.\n");
+    EXPECT_EQ(power_cycle.out,
+              "The simulated kit on port SIM was switched off and on: it is back at its reset values.\n");
     EXPECT_EQ(read_vovdis(), "0x06\n");
 }
 
@@ -143,7 +146,8 @@ TEST(SimulatedKitState, ADamagedStateFilePowersTheKitUpFreshWithAWarning) {
     std::string text;
     {
         std::ifstream in(path);
-        for (std::string line; std::getline(in, line);) text += (line.rfind("tick ", 0) == 0 ? "tick twelve" : line) + "\n";
+        for (std::string line; std::getline(in, line);)
+            text += (line.rfind("tick ", 0) == 0 ? "tick twelve" : line) + "\n";
     }
     std::ofstream(path) << text;
 

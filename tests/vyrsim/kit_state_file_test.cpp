@@ -40,7 +40,8 @@ struct KeptKit {
 
 std::set<std::string> files_in(const std::filesystem::path& folder) {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
     return names;
 }
 
@@ -74,7 +75,8 @@ TEST(KitStateFile, EachConnectionSavesTheKitForTheNextOneInAnyProgram) {
         EXPECT_FALSE(std::filesystem::exists(path)) << "saved when the connection ends";
     }
     // Replaced at once: nothing but the state and its lock beside it.
-    EXPECT_EQ(files_in(path.parent_path()), (std::set<std::string>{"simulated_kit_state.txt", "simulated_kit_state.lock"}));
+    EXPECT_EQ(files_in(path.parent_path()),
+              (std::set<std::string>{"simulated_kit_state.txt", "simulated_kit_state.lock"}));
     EXPECT_GE(vyrsim::parse_kit_state(read_file(path)).kit.chip.tick, 3'000);
 
     KeptKit second;
@@ -116,8 +118,8 @@ TEST(KitStateFile, AStateThatCannotBeUsedPowersTheKitUpFreshWithOneWarning) {
         KeptKit kept;
         EXPECT_EQ(kept.connect().read_register(addr("VOVDIS")), 6);
         ASSERT_EQ(kept.warnings.size(), 1u);
-        EXPECT_EQ(kept.warnings[0].rfind("the simulated kit's saved state cannot be used (" + path.string() + ": " + reason, 0), 0u)
-            << kept.warnings[0];
+        const std::string start = "the simulated kit's saved state cannot be used (" + path.string() + ": " + reason;
+        EXPECT_EQ(kept.warnings[0].rfind(start, 0), 0u) << kept.warnings[0];
         EXPECT_NE(kept.warnings[0].find("; the kit powers up fresh"), std::string::npos);
         EXPECT_NO_THROW(vyrsim::parse_kit_state(read_file(path))) << "the fresh kit was saved";
     }
@@ -135,7 +137,8 @@ TEST(KitStateFile, TheTimeAwayFromTheFileIsIdleTime) {
         used.write("VOVDIS", 20);
         auto state = used.kit->state();
         state.chip.tick = 5'000;
-        write_file(vyrsim::kit_state_path(), vyrsim::kit_state_text({state, std::chrono::system_clock::now() - c.away}));
+        const auto saved_at = std::chrono::system_clock::now() - c.away;
+        write_file(vyrsim::kit_state_path(), vyrsim::kit_state_text({state, saved_at}));
 
         KeptKit kept(IdleTime::BOUNDED);
         auto bridge = kept.connect();
@@ -163,12 +166,13 @@ TEST(KitStateFile, WithoutAUsableFolderTheKitWorksForThisProgramAlone) {
     KeptKit kept;
     const auto not_a_folder = vyrsim::kit_state_path().parent_path() / "a_file";
     write_file(not_a_folder, "");
-    SC18IM704PWJ bridge(81, std::make_unique<vyrsim::SimLink>(
-                                kept.kit, vyrsim::KitStateFile{[&] { return not_a_folder / "simulated_kit_state.txt"; },
-                                                               [&](const std::string& w) { kept.warnings.push_back(w); }}));
+    const vyrsim::KitStateFile unusable{[&] { return not_a_folder / "simulated_kit_state.txt"; },
+                                        [&](const std::string& w) { kept.warnings.push_back(w); }};
+    SC18IM704PWJ bridge(81, std::make_unique<vyrsim::SimLink>(kept.kit, unusable));
     bridge.write_register(addr("VOVDIS"), 20);
     EXPECT_EQ(bridge.read_register(addr("VOVDIS")), 20);
     ASSERT_EQ(kept.warnings.size(), 1u);
-    EXPECT_EQ(kept.warnings[0].rfind("the simulated kit cannot keep its state (cannot open ", 0), 0u) << kept.warnings[0];
+    EXPECT_EQ(kept.warnings[0].rfind("the simulated kit cannot keep its state (cannot open ", 0), 0u)
+        << kept.warnings[0];
     EXPECT_NE(kept.warnings[0].find("); it forgets it when this program ends"), std::string::npos);
 }

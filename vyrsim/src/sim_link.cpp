@@ -66,7 +66,8 @@ std::optional<std::uint8_t> SimLink::read_byte(std::chrono::milliseconds timeout
 
 void add_simulated_kit(vyri2c::PortCatalogue& ports, std::shared_ptr<Kit> kit) {
     vyri2c::require(kit != nullptr, "the simulated port needs a kit");
-    ports.add_link(sim_port_entry(), [kit]() -> std::unique_ptr<vyri2c::SerialLink> { return std::make_unique<SimLink>(kit); });
+    ports.add_link(sim_port_entry(),
+                   [kit]() -> std::unique_ptr<vyri2c::SerialLink> { return std::make_unique<SimLink>(kit); });
 }
 
 std::shared_ptr<Kit> add_simulated_kit(vyri2c::PortCatalogue& ports, SimulatedKitOptions options) {
