@@ -1,4 +1,4 @@
-// vyr-sim: serves the simulated evaluation kit on a pseudo-terminal.
+// vyr-sim: serves the simulated evaluation kit on a pseudo-terminal, or power-cycles the in-process one.
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
 
@@ -9,9 +9,12 @@
 #include <memory>
 #include <optional>
 
+#include "vyri2c/bridges/connection_failure.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyrsim/kit.hpp"
+#include "vyrsim/kit_state_file.hpp"
 #include "vyrsim/pty_server.hpp"
+#include "vyrsim/sim_link.hpp"
 
 namespace {
 
@@ -36,16 +39,33 @@ std::string hex(std::span<const std::uint8_t> bytes) {
     return text;
 }
 
+// The in-process kit (port SIM) forgets the state it kept between programs.
+int power_cycle() {
+    if (!vyrsim::power_cycle_kit(vyrsim::kit_state_path())) {
+        fmt::print(stderr, "vyr-sim: {}\n", vyri2c::port_busy(vyrsim::SIM_PORT_NAME));
+        return 1;
+    }
+    fmt::print("The simulated kit on port {} was switched off and on: it is back at its reset values.\n",
+               vyrsim::SIM_PORT_NAME);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Simulated VYR58641B evaluation kit (SC18IM704 bridge and chip) on a pseudo-terminal.\n"
-                 "Prints the port name (for example pts/5) as its first line, then serves until stopped."};
+                 "Prints the port name (for example pts/5) as its first line, then serves until stopped.\n"
+                 "With --power-cycle, switches the in-process kit of port SIM off and on instead."};
     bool trace = false;
+    bool power_cycle_sim = false;
     double unplug_after_s = 0.0;
     int late_ms = 0;
     vyrsim::KitOptions options;
-    app.add_flag("--pty")->description("Serve the kit on a new pseudo-terminal")->required();
+    auto* mode = app.add_option_group("Mode", "What vyr-sim does");
+    mode->add_flag("--pty")->description("Serve the kit on a new pseudo-terminal");
+    mode->add_flag("--power-cycle", power_cycle_sim,
+                   "Switch the kit of port SIM off and on: it forgets what it kept between programs");
+    mode->require_option(1);
     app.add_option("--seed", options.seed, "Seed of the physical model")->capture_default_str();
     app.add_option("--speed", options.speed, "Model seconds per real second")
         ->check(at_least(0, true))
@@ -66,6 +86,7 @@ int main(int argc, char** argv) {
     options.faults.late = std::chrono::milliseconds(late_ms);
 
     try {
+        if (power_cycle_sim) return power_cycle();
         auto clock = std::make_shared<vyri2c::RealClock>();
         vyrsim::Kit kit(clock, options);
         vyrsim::PtyServer server(kit);

@@ -139,7 +139,9 @@ TEST(SimPort, TheCatalogueListsAndOpensTheAddedKit) {
                                 [](const std::string& path) -> std::unique_ptr<vyri2c::SerialLink> {
                                     throw vyri2c::SerialError("no serial ports here: " + path);
                                 });
-    const auto kit = vyrsim::add_simulated_kit(ports);
+    // A kit of this program alone: two connections open at once would find a kit kept between
+    // programs busy.
+    const auto kit = vyrsim::add_simulated_kit(ports, {.kit = {}, .state_file = std::nullopt});
     ASSERT_EQ(ports.list().size(), 1u);
     EXPECT_EQ(ports.list()[0].name, "SIM");
     SC18IM704PWJ bridge(81, ports, vyrsim::SIM_PORT_NAME);

@@ -19,10 +19,17 @@ constexpr std::uint8_t SLEEP_KEY_2 = 0xA5;
 enum PinMode { QUASI_BIDIRECTIONAL = 0, INPUT_ONLY = 1, PUSH_PULL = 2, OPEN_DRAIN = 3 };
 }  // namespace
 
-Bridge::Bridge(I2cBus& bus, std::function<std::uint8_t()> lines)
-    : bus_(bus),
-      lines_(std::move(lines)),
-      registers_{0xF0, 0x02, 0x55, 0x55, 0x00, 0x00, 0x26, 0x13, 0x00, 0x66, I2C_OK} {}
+Bridge::Bridge(I2cBus& bus, std::function<std::uint8_t()> lines) : bus_(bus), lines_(std::move(lines)) {}
+
+void Bridge::restore(const BridgeState& state) {
+    registers_ = state.registers;
+    latch_ = state.latch;
+    state_ = State::IDLE;
+    frame_.clear();
+    transfers_.clear();
+    register_writes_.clear();
+    register_reads_.clear();
+}
 
 std::uint8_t Bridge::gpio_pins() const {
     const std::uint8_t lines = lines_();

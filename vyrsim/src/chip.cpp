@@ -103,6 +103,7 @@ bool Chip::interrupt_line() const {
 }
 
 void Chip::load_configuration() {
+    loaded_ = regs_;
     config_ = decode_config(regs_);
     model_.configure(config_, tick_);
     monitor_.configure(config_, tick_);
@@ -128,6 +129,24 @@ void Chip::restart_at(std::int64_t tick) {
     monitor_.configure(config_, tick_);
     update_source_codes();
     measure();
+}
+
+ChipState Chip::state() const {
+    return {regs_, loaded_, pointer_, tick_, model_.storage_v(), model_.overcharged()};
+}
+
+void Chip::restore(const ChipState& state) {
+    regs_ = state.registers;
+    loaded_ = state.loaded;
+    pointer_ = state.pointer;
+    expect_address_ = false;
+    tick_ = state.tick;
+    model_.restore_storage(state.storage_v, state.overcharged);
+    config_ = decode_config(loaded_);
+    model_.configure(config_, tick_);
+    monitor_.configure(config_, tick_);
+    update_source_codes();
+    measured_ = true;
 }
 
 void Chip::update_source_codes() {

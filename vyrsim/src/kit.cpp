@@ -1,5 +1,6 @@
 #include "vyrsim/kit.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -56,8 +57,27 @@ void Kit::set_faults(const Faults& faults) {
 }
 
 std::int64_t Kit::model_tick(vyri2c::Nanos host_time) const {
-    const double model_ms = static_cast<double>(host_time.count()) * options_.speed / 1e6;
-    return static_cast<std::int64_t>(std::floor(model_ms));
+    return tick_origin_ + model_ms(host_time);
+}
+
+std::int64_t Kit::model_ms(vyri2c::Nanos host_time) const {
+    return static_cast<std::int64_t>(std::floor(static_cast<double>(host_time.count()) * options_.speed / 1e6));
+}
+
+KitState Kit::state() {
+    return {chip().state(), bridge_.state()};
+}
+
+void Kit::restore(const KitState& state, vyri2c::Nanos idle) {
+    chip_.restore(state.chip);
+    bridge_.restore(state.bridge);
+    tick_origin_ = state.chip.tick + model_ms(std::max(idle, vyri2c::Nanos{0})) - model_ms(clock_->now());
+}
+
+void Kit::power_up() {
+    chip_ = Chip(options_.model, options_.seed);
+    bridge_.restore(BridgeState{});
+    tick_origin_ = -model_ms(clock_->now());
 }
 
 Chip& Kit::chip() {

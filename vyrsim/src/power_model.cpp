@@ -24,6 +24,11 @@ int thermistor_code(double temperature_c, const ModelParams& p) {
 PowerModel::PowerModel(const ModelParams& params, std::uint64_t seed)
     : p_(params), env_(seed, params), storage_v_(params.storage_initial_v) {}
 
+void PowerModel::restore_storage(double storage_v, bool overcharged) {
+    storage_v_ = storage_v;
+    overcharged_ = overcharged;
+}
+
 void PowerModel::configure(const ChipConfig& config, std::int64_t tick) {
     config_ = config;
     configured_at_ = tick;

@@ -7,12 +7,30 @@
 
 namespace vyrsim {
 
-SimLink::SimLink(std::shared_ptr<Kit> kit)
+namespace {
+
+vyri2c::PortInfo sim_port_entry() { return {SIM_PORT_NAME, std::nullopt, std::nullopt, "Simulated evaluation kit"}; }
+
+}  // namespace
+
+SimLink::SimLink(std::shared_ptr<Kit> kit, std::optional<KitStateFile> state_file)
     : kit_(std::move(kit)), line_(*kit_), opened_after_unplugs_(kit_->unplug_count()) {
     if (kit_->faults().unplugged)
         throw vyri2c::SerialPortError(std::string("could not open port ") + SIM_PORT_NAME +
                                           ": the simulated kit is unplugged",
                                       vyri2c::no_such_port(SIM_PORT_NAME));
+    if (!state_file) return;
+    try {
+        hold_ = KitStateHold::take(*kit_, state_file->path(), state_file->warn);
+    } catch (const vyri2c::FileError& e) {
+        state_file->warn(std::string("the simulated kit cannot keep its state (") + e.what() +
+                         "); it forgets it when this program ends");
+        return;
+    }
+    if (!hold_)
+        throw vyri2c::SerialPortError(std::string("could not open port ") + SIM_PORT_NAME +
+                                          ": another connection has the simulated kit",
+                                      vyri2c::port_busy(SIM_PORT_NAME));
 }
 
 void SimLink::check_plugged() const {
@@ -48,13 +66,16 @@ std::optional<std::uint8_t> SimLink::read_byte(std::chrono::milliseconds timeout
 
 void add_simulated_kit(vyri2c::PortCatalogue& ports, std::shared_ptr<Kit> kit) {
     vyri2c::require(kit != nullptr, "the simulated port needs a kit");
-    ports.add_link({SIM_PORT_NAME, std::nullopt, std::nullopt, "Simulated evaluation kit"},
+    ports.add_link(sim_port_entry(),
                    [kit]() -> std::unique_ptr<vyri2c::SerialLink> { return std::make_unique<SimLink>(kit); });
 }
 
-std::shared_ptr<Kit> add_simulated_kit(vyri2c::PortCatalogue& ports, KitOptions options) {
-    auto kit = std::make_shared<Kit>(vyri2c::real_clock(), std::move(options));
-    add_simulated_kit(ports, kit);
+std::shared_ptr<Kit> add_simulated_kit(vyri2c::PortCatalogue& ports, SimulatedKitOptions options) {
+    auto kit = std::make_shared<Kit>(vyri2c::real_clock(), std::move(options.kit));
+    ports.add_link(sim_port_entry(),
+                   [kit, state_file = std::move(options.state_file)]() -> std::unique_ptr<vyri2c::SerialLink> {
+                       return std::make_unique<SimLink>(kit, state_file);
+                   });
     return kit;
 }
 

@@ -12,13 +12,24 @@
 
 namespace vyrsim {
 
+// Internal register addresses of the bridge.
+enum BridgeRegister : int {
+    BRG0, BRG1, PORT_CONF_1, PORT_CONF_2, IO_STATE, RESERVED, I2C_ADR, I2C_CLK_L, I2C_CLK_H,
+    I2C_TO, I2C_STAT, BRIDGE_REGISTER_COUNT
+};
+
+// What the bridge keeps while it stays powered; the defaults are those of power-on.
+struct BridgeState {
+    std::array<std::uint8_t, BRIDGE_REGISTER_COUNT> registers{0xF0, 0x02, 0x55, 0x55, 0x00, 0x00,
+                                                              0x26, 0x13, 0x00, 0x66, 0xF0};
+    std::uint8_t latch = 0xFF;
+
+    bool operator==(const BridgeState&) const = default;
+};
+
 class Bridge {
 public:
-    // Internal register addresses.
-    enum : int {
-        BRG0, BRG1, PORT_CONF_1, PORT_CONF_2, IO_STATE, RESERVED, I2C_ADR, I2C_CLK_L, I2C_CLK_H,
-        I2C_TO, I2C_STAT, REGISTER_COUNT
-    };
+    static constexpr int REGISTER_COUNT = BRIDGE_REGISTER_COUNT;
     static constexpr std::uint8_t I2C_OK = 0xF0;
     static constexpr std::uint8_t I2C_NACK_ON_ADDRESS = 0xF1;
     static constexpr std::uint8_t I2C_NACK_ON_DATA = 0xF2;
@@ -32,6 +43,10 @@ public:
     // The levels the 'I' command reports.
     std::uint8_t gpio_pins() const;
     bool asleep() const { return state_ == State::ASLEEP; }
+
+    BridgeState state() const { return {registers_, latch_}; }
+    // Takes over a state awake and between frames: a frame the last host broke off is dropped.
+    void restore(const BridgeState& state);
 
     // Called after every complete frame with its bytes and the bridge's answer.
     using FrameObserver = std::function<void(std::span<const std::uint8_t> frame,
@@ -58,8 +73,8 @@ private:
 
     I2cBus& bus_;
     std::function<std::uint8_t()> lines_;
-    std::array<std::uint8_t, REGISTER_COUNT> registers_;
-    std::uint8_t latch_ = 0xFF;
+    std::array<std::uint8_t, REGISTER_COUNT> registers_ = BridgeState{}.registers;
+    std::uint8_t latch_ = BridgeState{}.latch;
     State state_ = State::IDLE;
     std::vector<std::uint8_t> frame_;
     std::vector<Transfer> transfers_;

@@ -11,6 +11,19 @@
 
 namespace vyrsim {
 
+// What the chip keeps while it stays powered, for a kit that outlives the program using it.
+struct ChipState {
+    RegisterBytes registers{};
+    // The registers as they were at the last configuration load.
+    RegisterBytes loaded{};
+    std::uint8_t pointer = 0;
+    std::int64_t tick = 0;
+    double storage_v = 0.0;
+    bool overcharged = false;
+
+    bool operator==(const ChipState&) const = default;
+};
+
 class Chip {
 public:
     Chip(const ModelParams& params, std::uint64_t seed);
@@ -28,6 +41,11 @@ public:
     // start again from there. Never goes back.
     void restart_at(std::int64_t tick);
     std::int64_t tick() const { return tick_; }
+
+    ChipState state() const;
+    // Takes over a state at its tick, as restart_at does: registers, the loaded configuration and
+    // the storage charge are the state's; regulation, monitor windows and measurements start again.
+    void restore(const ChipState& state);
 
     // The interrupt output: high while any enabled flag is set.
     bool interrupt_line() const;
@@ -51,6 +69,7 @@ private:
 
     ModelParams p_;
     RegisterBytes regs_{};
+    RegisterBytes loaded_{};
     std::array<bool, 256> mapped_{};
     std::array<bool, 256> writable_{};
     std::uint8_t pointer_ = 0;

@@ -32,6 +32,14 @@ struct KitOptions {
     ModelParams model;
 };
 
+// What the kit keeps while it stays powered between the programs that use it.
+struct KitState {
+    ChipState chip;
+    BridgeState bridge;
+
+    bool operator==(const KitState&) const = default;
+};
+
 // Used from one thread at a time.
 class Kit {
 public:
@@ -59,6 +67,14 @@ public:
     // Model milliseconds since power-on at a host time.
     std::int64_t model_tick(vyri2c::Nanos host_time) const;
 
+    // The state now, the chip run up to the present.
+    KitState state();
+    // Continues from a state that was left idle for the given host time: the model goes on from
+    // the state's time as if the kit had been idle that long (bounded by max_catch_up as usual).
+    void restore(const KitState& state, vyri2c::Nanos idle);
+    // Switches the kit off and on: reset registers, model time 0 now.
+    void power_up();
+
 private:
     class Bus final : public I2cBus {
     public:
@@ -72,12 +88,17 @@ private:
         const Faults& faults_;
     };
 
+    // Model milliseconds in a host time, without the origin.
+    std::int64_t model_ms(vyri2c::Nanos host_time) const;
+
     std::shared_ptr<vyri2c::Clock> clock_;
     KitOptions options_;
     Chip chip_;
     Bus bus_;
     Bridge bridge_;
     Random corruption_;
+    // Model time at host time 0: moved by power_up() and restore().
+    std::int64_t tick_origin_ = 0;
     std::uint64_t unplug_count_ = 0;
 };
 

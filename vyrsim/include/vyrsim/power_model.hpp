@@ -26,6 +26,8 @@ class PowerModel {
 public:
     PowerModel(const ModelParams& params, std::uint64_t seed);
 
+    // The storage as a kit that stayed powered left it; configure() follows.
+    void restore_storage(double storage_v, bool overcharged);
     // Takes a new configuration at tick: source regulation restarts from there.
     void configure(const ChipConfig& config, std::int64_t tick);
     // Integrates the millisecond that starts at tick.
