@@ -130,13 +130,20 @@ void VyrI2cGui::closeEvent(QCloseEvent* event) {
         return;
     }
     // The close request goes to on_closing, which decides whether and when to close.
-    event->ignore();
-    on_closing();
+    in_close_event_ = true;
+    try {
+        on_closing();
+    } catch (...) {
+        in_close_event_ = false;
+        throw;
+    }
+    in_close_event_ = false;
+    event->setAccepted(destroying_);
 }
 
 void VyrI2cGui::destroy_window() {
     destroying_ = true;
-    close();
+    if (!in_close_event_) close();
 }
 
 void VyrI2cGui::exception_handler(std::exception_ptr failure) {

@@ -125,6 +125,7 @@ private:
     GuiEnvironment environment_;
     std::shared_ptr<Dialogs> dialogs_;
     bool destroying_ = false;
+    bool in_close_event_ = false;
 };
 
 }  // namespace vyr_framework
