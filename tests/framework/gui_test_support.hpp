@@ -22,7 +22,8 @@ namespace gui_test {
 // configuration folder, so parallel test programs never share a file.
 inline std::filesystem::path enter_test_folder() {
     const auto folder = std::filesystem::temp_directory_path() /
-                        (std::string("vyr_gui_") + QTest::currentAppName() + "_" +
+                        (std::string("vyr_gui_") +
+                         std::filesystem::path(QTest::currentAppName()).filename().string() + "_" +
                          QTest::currentTestFunction());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);

@@ -196,6 +196,7 @@ private slots:
 
     void a_close_request_goes_to_on_closing() {
         // An application that defers closing (a monitoring run, say) keeps the window open.
+        const auto folder = gui_test::enter_test_folder();
         class Deferring : public vyr_framework::VyrI2cGui {
         public:
             using VyrI2cGui::VyrI2cGui;
@@ -210,7 +211,7 @@ private slots:
         QVERIFY(!gui.close());
         QVERIFY(gui.isVisible());
         QCOMPARE(gui.requests, 1);
-        QVERIFY(!std::filesystem::exists(gui_test::enter_test_folder() / "config"));
+        QVERIFY(!std::filesystem::exists(folder / "config" / "VYRxxxxx" / "config.yaml"));
     }
 
     void about_box_is_modal_and_centred() {
