@@ -29,6 +29,8 @@ void AutoresizedNotebook::fit_selected_page() {
 
 // As QTabWidget does for all pages together, for the selected page alone.
 QSize AutoresizedNotebook::size_for(QSize page) const {
+    // An empty notebook takes no room, not even for its frame.
+    if (count() == 0) return {0, 0};
     QStyleOptionTabWidgetFrame option;
     initStyleOption(&option);
     option.state = QStyle::State_None;

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <algorithm>
 
 #include "vyr_controller/framework/control_factories.hpp"
 #include "vyri2c/core/errors.hpp"
@@ -66,6 +67,20 @@ ConfigFrame::ConfigFrame(QWidget* root_frame, const vyri2c::Value& description, 
         grid->addWidget(control, grid_row, grid_col + 1, Qt::AlignLeft);
         lbl.push_back(label);
         ++row;
+    }
+    give_fields_one_width();
+}
+
+// Combo boxes ask for their longest choice; every field of the frame takes the widest one's
+// width, so the column reads as one straight block.
+void ConfigFrame::give_fields_one_width() {
+    int width = 0;
+    for (const auto& param : cfg.params) {
+        if (param->type == "DD") width = std::max(width, param->control->sizeHint().width());
+        if (param->type != "CK") width = std::max(width, param->control->minimumWidth());
+    }
+    for (const auto& param : cfg.params) {
+        if (param->type != "CK") param->control->setFixedWidth(width);
     }
 }
 

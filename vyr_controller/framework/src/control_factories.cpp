@@ -92,7 +92,7 @@ QWidget* make_entry(ConfigFrameParam& param, const ConfigFrameAttributes& frame,
     auto variable = std::make_unique<StringVar>(initial);
     auto* entry = new QLineEdit(QString::fromStdString(initial), parent);
     entry->setAlignment(Qt::AlignRight);
-    entry->setFixedWidth(line_edit_width(*entry, frame.widget_width));
+    entry->setMinimumWidth(line_edit_width(*entry, frame.widget_width));
     auto& bound = *variable;
     bound.bind_view([entry, &bound] {
         const auto text = QString::fromStdString(bound.get());

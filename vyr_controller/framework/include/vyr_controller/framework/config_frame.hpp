@@ -30,6 +30,9 @@ public:
     ConfigFrameAttributes cfg;
     QLabel* lbl_main = nullptr;  // the heading, when there is a title
     std::vector<QLabel*> lbl;
+
+private:
+    void give_fields_one_width();
 };
 
 }  // namespace vyr_framework
