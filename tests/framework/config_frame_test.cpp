@@ -178,10 +178,16 @@ private slots:
         QWidget page;
         vyr_framework::ConfigFrame frame(&page, gui_test::yaml(FIXTURE), 10, 10);
         auto& mode = *frame.cfg.params[1];
-        mode.text_variable().set("ZMPP");
-        QCOMPARE(dynamic_cast<vyr_framework::ChoiceBox*>(mode.control)->currentText(), QString("ZMPP"));
+        auto* box = dynamic_cast<vyr_framework::ChoiceBox*>(mode.control);
         mode.text_variable().set("Constant Voltage");
-        QCOMPARE(dynamic_cast<vyr_framework::ChoiceBox*>(mode.control)->currentIndex(), 1);
+        QCOMPARE(box->currentIndex(), 1);
+        mode.text_variable().set("ZMPP");
+        QCOMPARE(box->currentText(), QString("ZMPP"));
+        QVERIFY(box->lineEdit()->isReadOnly());
+        QCOMPARE(box->count(), 2);
+        mode.text_variable().set("MPPT");
+        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(box->currentText(), QString("MPPT"));
     }
 
     void controls_list_lookup_and_greying() {

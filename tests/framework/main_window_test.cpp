@@ -165,9 +165,11 @@ private slots:
                           read_control->geometry().center());
         QCOMPARE(window.dialogs->messages.size(), std::size_t{2});
 
-        // The line edit inside the combo box belongs to the combo box.
+        // The line edit inside a combo box showing a text outside its choices belongs to it.
         auto* box = dynamic_cast<vyr_framework::ChoiceBox*>(write_frame.cfg.params[0]->control);
+        write_frame.cfg.params[0]->text_variable().set("Loaded from a file");
         gui.notebook->setCurrentIndex(0);
+        QVERIFY(box->lineEdit() != nullptr);
         QTest::mouseClick(box->lineEdit(), Qt::RightButton);
         QCOMPARE(window.dialogs->messages.size(), std::size_t{3});
 

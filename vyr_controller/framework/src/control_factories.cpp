@@ -56,7 +56,7 @@ QWidget* make_drop_down(ConfigFrameParam& param, const ConfigFrameAttributes& fr
                                                                   : choices.front().toStdString());
     auto* box = new ChoiceBox(parent);
     box->addItems(choices);
-    box->lineEdit()->setAlignment(Qt::AlignRight);
+    box->set_text_alignment(Qt::AlignRight);
     box->set_width_in_characters(frame.widget_width);
     box->bind(*variable);
     param.variable = std::move(variable);
