@@ -14,7 +14,6 @@ namespace vyr_framework {
 
 ChoiceBox::ChoiceBox(QWidget* parent) : QComboBox(parent) {
     setInsertPolicy(QComboBox::NoInsert);
-    setSizeAdjustPolicy(QComboBox::AdjustToContents);
 }
 
 void ChoiceBox::bind(StringVar& variable) {
