@@ -173,10 +173,17 @@ private slots:
         QTest::mouseClick(box->lineEdit(), Qt::RightButton);
         QCOMPARE(window.dialogs->messages.size(), std::size_t{3});
 
+        // Another main window answers for its own widgets only.
+        auto other = gui_test::make_window();
+        other.gui->controls_list_write.append(write_frame.cfg.params[0].get());
+        QTest::mouseClick(box, Qt::RightButton);
+        QCOMPARE(window.dialogs->messages.size(), std::size_t{4});
+        QVERIFY(other.dialogs->messages.empty());
+
         // Ids that no control has show nothing in the framework.
         QTest::mouseClick(gui.findChild<QPushButton*>("COM_PORT_RESCAN"), Qt::RightButton);
         QTest::mouseClick(gui.com_port_cb, Qt::RightButton);
-        QCOMPARE(window.dialogs->messages.size(), std::size_t{3});
+        QCOMPARE(window.dialogs->messages.size(), std::size_t{4});
     }
 
     void closing_saves_the_write_tab_settings() {

@@ -13,8 +13,8 @@ constexpr const char* ID_PROPERTY = "vyr_right_click_id";
 
 }  // namespace
 
-RightClickHelp::RightClickHelp(std::function<void(const std::string&)> callback, QObject* parent)
-    : QObject(parent), callback_(std::move(callback)) {}
+RightClickHelp::RightClickHelp(std::function<void(const std::string&)> callback, QWidget* window)
+    : QObject(window), callback_(std::move(callback)) {}
 
 void RightClickHelp::bind(QWidget* widget, const std::string& widget_id) {
     widget->setProperty(ID_PROPERTY, QString::fromStdString(widget_id));
@@ -32,7 +32,8 @@ bool RightClickHelp::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::ContextMenu) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr) return false;
+    // Each main window answers for its own widgets only.
+    if (widget == nullptr || widget->window() != parent()) return false;
     if (type == QEvent::ContextMenu) {
         // The help replaces the context menu of bound widgets (a line edit's, say).
         return !id_at(widget).empty();

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <cstdlib>
@@ -129,15 +130,11 @@ void VyrI2cGui::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    // The close request goes to on_closing, which decides whether and when to close.
-    in_close_event_ = true;
-    try {
+    {
+        // The close request goes to on_closing, which decides whether and when to close.
+        const QScopedValueRollback<bool> inside(in_close_event_, true);
         on_closing();
-    } catch (...) {
-        in_close_event_ = false;
-        throw;
     }
-    in_close_event_ = false;
     event->setAccepted(destroying_);
 }
 
