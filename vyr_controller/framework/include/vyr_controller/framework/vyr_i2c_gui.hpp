@@ -24,7 +24,6 @@
 #include "vyri2c/core/i2c_driver.hpp"
 
 class QDialog;
-class QGridLayout;
 class QPushButton;
 
 namespace vyr_framework {
