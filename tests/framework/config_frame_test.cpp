@@ -8,6 +8,7 @@
 #include "vyr_controller/framework/choice_box.hpp"
 #include "vyr_controller/framework/controls_list.hpp"
 #include "vyr_controller/framework/frame_descriptions.hpp"
+#include "vyr_controller/framework/number_format.hpp"
 #include "vyri2c/core/errors.hpp"
 
 namespace {
@@ -243,6 +244,22 @@ private slots:
                  QString("[{'label_width': 23, 'widget_width': 13, 'relief': 'solid', 'borderwidth': 1}, "
                          "{'label_width': 30, 'widget_width': 8, 'relief': 'flat', 'borderwidth': 16}]"));
         QCOMPARE(vyr_framework::cfg_dict_handle_default_values(frames, constants), once);
+    }
+
+    void numbers_take_their_format() {
+        using vyri2c::Value;
+        const std::vector<std::pair<std::pair<Value, std::string>, std::string>> cases = {
+            {{Value(5), ".1f"}, "5.0"},       {{Value(5), "d"}, "5"},
+            {{Value(1234), ">6"}, "  1234"},  {{Value(0.113), ".3f"}, "0.113"},
+            {{Value(2.5), ".0f"}, "2"},       {{Value(true), ".1f"}, "1.0"},
+            {{Value(12.5), ".2e"}, "1.25e+01"}};
+        for (const auto& [input, expected] : cases) {
+            QCOMPARE(QString::fromStdString(vyr_framework::format_number(input.first, input.second)),
+                     QString::fromStdString(expected));
+        }
+        QVERIFY_THROWS_EXCEPTION(vyri2c::FormatError, vyr_framework::format_number(Value(2.5), "d"));
+        QVERIFY_THROWS_EXCEPTION(vyri2c::FormatError, vyr_framework::format_number(Value("OFF"), ".1f"));
+        QVERIFY_THROWS_EXCEPTION(vyri2c::FormatError, vyr_framework::format_number(Value(1.0), ".1q"));
     }
 
     void nearest_value_prefers_the_first_on_a_tie() {

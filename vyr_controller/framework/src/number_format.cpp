@@ -11,7 +11,7 @@ namespace vyr_framework {
 
 namespace {
 
-// An integer is shown as a float when the specification asks for a float presentation or a
+// An integer is shown as a float when the format specification asks for a float presentation or a
 // precision, as Python's format() does.
 bool wants_float(std::string_view spec) {
     if (spec.find('.') != std::string_view::npos) return true;

@@ -8,7 +8,7 @@
 
 namespace vyr_framework {
 
-// The number formatted with the specification in {fmt}'s mini-language (".3f", "d", ">8.2e").
+// The number formatted with a format specification in {fmt}'s mini-language (".3f", "d", ">8.2e").
 // An integer with a floating-point presentation or a precision is formatted as a float, as the
 // usual formatting libraries do. FormatError for a value that is no number or a specification
 // that does not fit it.
