@@ -1,0 +1,130 @@
+// The chip-independent main window: COM-port choice, main notebook, help, About box, closing,
+// unhandled failures and the register access every tab uses.
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vyr_controller/framework/autoresized_notebook.hpp"
+#include "vyr_controller/framework/com_ports.hpp"
+#include "vyr_controller/framework/combobox_mapping.hpp"
+#include "vyr_controller/framework/command_line.hpp"
+#include "vyr_controller/framework/config_frame.hpp"
+#include "vyr_controller/framework/constants.hpp"
+#include "vyr_controller/framework/controls_list.hpp"
+#include "vyr_controller/framework/dialogs.hpp"
+#include "vyr_controller/framework/variables.hpp"
+#include "vyri2c/bridges/serial_link.hpp"
+#include "vyri2c/core/i2c_driver.hpp"
+
+class QDialog;
+class QPushButton;
+
+namespace vyr_framework {
+
+class ChoiceBox;
+
+// What the window needs from outside: the command line, the serial ports, how a link is opened
+// and the dialogs (Qt's when none is given).
+struct GuiEnvironment {
+    CommandLine command_line;
+    PortLister list_ports;
+    vyri2c::LinkOpener open_link;
+    std::shared_ptr<Dialogs> dialogs;
+};
+
+class VyrI2cGui : public QWidget {
+public:
+    VyrI2cGui(Constants constants, GuiEnvironment environment);
+    ~VyrI2cGui() override;
+
+    // Installs exception_handler for every event handler, shows the window and runs the event
+    // loop until the window is closed; returns the loop's exit status.
+    int post_init();
+    // post_init without the event loop, for tests that drive the loop themselves.
+    void prepare_event_loop();
+
+    void get_com_ports();
+    std::filesystem::path get_config_folder() const;
+    // Saves the write tab's settings, then destroys the window.
+    virtual void on_closing();
+    // Box, error_log.txt entry, console; ends the process with exit status -1.
+    [[noreturn]] virtual void exception_handler(std::exception_ptr failure);
+
+    void bind_right_clic_event(QWidget* widget_object, const std::string& widget_id);
+    void bind_right_clic_to_controls_list(const ControlsList& controls_list);
+    // Shows the info of the first control with the id in the write, read, raw-write and
+    // raw-read lists; nothing when none has it.
+    virtual void right_clic_callback(const std::string& widget_id);
+
+    void about_btn_init(const std::string& model_text);
+    // The modal About box, centred on the window; it deletes itself when closed.
+    QDialog* show_about(const std::string& model_text);
+
+    // Report ERROR_I2C_NOT_CONNECTED in an "Error" box and return false / nothing when the kit
+    // does not answer or no port is selected.
+    bool write_registers_and_check_i2c(int reg, int value);
+    bool write_registers_and_check_i2c(int reg, const std::vector<int>& values);
+    std::optional<std::vector<int>> read_registers_and_check_i2c(int reg, int n);
+
+    // The write tab's settings in the configuration-file format; `filename` is inside the
+    // configuration folder when autosave, a full path otherwise.
+    void print_config_to_file(const std::filesystem::path& filename, bool autosave = true);
+
+    YamlToCombobox update_yaml_to_combobox() const;
+    void update_notebook_dimensions();
+
+    // Change notifications of the write tab.
+    void set_callbacks(const Variable::Handler& callback);
+    std::optional<std::string> yaml_id_from_variable(const std::string& variable_id) const;
+    void write_variable_callback(const std::string& variable_id, const std::string& index,
+                                 const std::string& mode);
+    // The interlock hook; the framework's does nothing.
+    virtual void variable_callback(const std::string& variable_id, const std::string& index,
+                                   const std::string& mode, const ControlsList& controls_list);
+    void variable_callback_force_all(const ControlsList& controls_list);
+    void write_variable_callback_force_all();
+
+    Dialogs& dialogs() { return *dialogs_; }
+
+    const Constants CONSTANTS;
+    bool from_read_yaml = false;
+    std::string name_version;
+    vyri2c::ComboboxToYaml COMBOBOX_TO_YAML;
+    YamlToCombobox YAML_TO_COMBOBOX;
+    QWidget* root = this;
+    QPixmap logo_image;
+    StringVar comp_port_var;
+    QWidget* top_frame = nullptr;
+    ChoiceBox* com_port_cb = nullptr;
+    AutoresizedNotebook* notebook = nullptr;
+    QPushButton* about_btn = nullptr;
+    std::vector<std::unique_ptr<ConfigFrame>> config_frames_write;
+    ControlsList controls_list_write;
+    ControlsList controls_list_read;
+    ControlsList controls_list_raw_write;
+    ControlsList controls_list_raw_read;
+    // Absent counts as false: the write tab's change handler does nothing then.
+    std::optional<bool> enable_callbacks_write;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Closes the window for good, which ends the event loop.
+    void destroy_window();
+
+private:
+    std::unique_ptr<vyri2c::I2cDriver> open_bridge();
+
+    GuiEnvironment environment_;
+    std::shared_ptr<Dialogs> dialogs_;
+    bool destroying_ = false;
+    bool in_close_event_ = false;
+};
+
+}  // namespace vyr_framework

@@ -1,0 +1,81 @@
+#include "vyr_controller/framework/choice_box.hpp"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+#include "vyr_controller/framework/control_factories.hpp"
+#include "vyr_controller/framework/variables.hpp"
+
+namespace vyr_framework {
+
+ChoiceBox::ChoiceBox(QWidget* parent) : QComboBox(parent) {
+    setInsertPolicy(QComboBox::NoInsert);
+}
+
+void ChoiceBox::bind(StringVar& variable) {
+    variable.bind_view([this, &variable] { show_text(QString::fromStdString(variable.get())); });
+    connect(this, &QComboBox::activated, this,
+            [this, &variable](int index) { variable.set(itemText(index).toStdString()); });
+    show_text(QString::fromStdString(variable.get()));
+}
+
+void ChoiceBox::show_text(const QString& text) {
+    const int index = findText(text, Qt::MatchExactly);
+    if (!isEditable() && (index >= 0 || text.isEmpty())) {
+        setCurrentIndex(index);
+        return;
+    }
+    if (!isEditable()) become_editable();
+    if (index >= 0) setCurrentIndex(index);
+    setEditText(text);
+}
+
+void ChoiceBox::set_text_alignment(Qt::Alignment alignment) {
+    text_alignment_ = alignment | Qt::AlignVCenter;
+    if (isEditable()) lineEdit()->setAlignment(text_alignment_);
+    update();
+}
+
+void ChoiceBox::set_width_in_characters(int characters) {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QSize text(characters_width(*this, characters), fontMetrics().height());
+    setMinimumWidth(style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this).width());
+}
+
+void ChoiceBox::paintEvent(QPaintEvent* event) {
+    if (isEditable()) {
+        QComboBox::paintEvent(event);
+        return;
+    }
+    // As QComboBox paints itself, with the text aligned as asked.
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.textAlignment = text_alignment_;
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+bool ChoiceBox::eventFilter(QObject* watched, QEvent* event) {
+    // The text area opens the list, as the arrow does: there is nothing to type.
+    if (isEditable() && watched == lineEdit() && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && isEnabled()) {
+        showPopup();
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+void ChoiceBox::become_editable() {
+    setEditable(true);
+    lineEdit()->setReadOnly(true);
+    lineEdit()->setAlignment(text_alignment_);
+    lineEdit()->installEventFilter(this);
+}
+
+}  // namespace vyr_framework

@@ -1,0 +1,35 @@
+#include "vyr_controller/framework/com_ports.hpp"
+
+#include <algorithm>
+
+#include "vyr_controller/framework/constants.hpp"
+
+namespace vyr_framework {
+
+namespace {
+
+void add_once(std::vector<std::string>& names, const std::string& name) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
+}  // namespace
+
+std::vector<std::string> com_port_names(const std::vector<PortEntry>& ports,
+                                        const CommandLine& command_line) {
+    std::vector<std::string> names;
+    for (const auto& port : ports) {
+        if (command_line.debug || (port.vid == USB_TO_I2C_VID && port.pid == USB_TO_I2C_PID)) {
+            add_once(names, port.name);
+        }
+    }
+    if (command_line.port) add_once(names, *command_line.port);
+    if (command_line.simulate) add_once(names, SIMULATED_PORT_NAME);
+    return names;
+}
+
+std::string selected_com_port(const std::vector<std::string>& names, const std::string& current) {
+    if (names.empty()) return {};
+    return current.empty() ? names.front() : current;
+}
+
+}  // namespace vyr_framework

@@ -1,0 +1,26 @@
+#include "vyr_controller/framework/resource_path.hpp"
+
+#include <QCoreApplication>
+#include <vector>
+
+namespace vyr_framework {
+
+std::filesystem::path resource_path(const std::filesystem::path& relative_path) {
+    std::vector<std::filesystem::path> bases;
+    if (QCoreApplication::instance() != nullptr) {
+        const std::filesystem::path program_folder =
+            QCoreApplication::applicationDirPath().toStdString();
+        bases.push_back(program_folder / ".." / "share" / "vyr58641");
+        bases.push_back(program_folder);
+    }
+    bases.emplace_back(VYR_RESOURCE_SOURCE_DIR);
+    for (const auto& base : bases) {
+        std::error_code error;
+        if (std::filesystem::exists(base / relative_path, error)) {
+            return std::filesystem::weakly_canonical(base / relative_path, error);
+        }
+    }
+    return std::filesystem::absolute(relative_path);
+}
+
+}  // namespace vyr_framework
