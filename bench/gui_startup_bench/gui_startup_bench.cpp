@@ -22,7 +22,6 @@
 #include "vyr_controller/framework/vyr_i2c_gui.hpp"
 #include "vyri2c/yaml/yaml_reader.hpp"
 #include "vyrserial/ports.hpp"
-#include "vyrserial/serial_links.hpp"
 
 extern char** environ;
 
@@ -56,15 +55,9 @@ std::string panel_description() {
 int run_gui(int argc, char** argv) {
     vyr_framework::VyrApplication app(argc, argv);
     vyr_framework::GuiEnvironment environment;
-    environment.list_ports = [] {
-        std::vector<vyr_framework::PortEntry> ports;
-        for (const auto& port : vyrserial::list_ports(true)) {
-            ports.push_back({port.name, port.vendor_id, port.product_id});
-        }
-        return ports;
-    };
-    environment.open_link = vyri2c::open_link;
-    vyrserial::install_serial_links();
+    auto ports = std::make_shared<vyri2c::PortCatalogue>(vyrserial::port_catalogue());
+    environment.list_ports = vyrserial::system_ports;
+    environment.open_link = [ports](const std::string& name) { return ports->open(name); };
     vyr_framework::VyrI2cGui gui(vyr_framework::Constants{}, environment);
     auto* page = new QWidget;
     auto* page_grid = new QGridLayout(page);

@@ -18,10 +18,10 @@ using vyr_framework::PortEntry;
 namespace {
 
 const std::vector<PortEntry> SYSTEM_PORTS = {
-    {"ttyS0", std::nullopt, std::nullopt},
-    {"ttyUSB0", 1027, 24577},
-    {"ttyUSB1", 1027, 1234},
-    {"ttyACM0", 1027, 24577},
+    {"ttyS0", std::nullopt, std::nullopt, "built-in"},
+    {"ttyUSB0", 1027, 24577, "kit"},
+    {"ttyUSB1", 1027, 1234, "other"},
+    {"ttyACM0", 1027, 24577, "kit"},
 };
 
 CommandLine switches(bool debug, bool simulate, std::optional<std::string> port = std::nullopt) {
@@ -80,7 +80,7 @@ private slots:
         const std::vector<Case> cases = {
             {switches(false, false), SYSTEM_PORTS, {"ttyUSB0", "ttyACM0"}, "ttyUSB0"},
             {switches(true, false), SYSTEM_PORTS, {"ttyS0", "ttyUSB0", "ttyUSB1", "ttyACM0"}, "ttyS0"},
-            {switches(false, false), {{"ttyS0", std::nullopt, std::nullopt}}, {}, ""},
+            {switches(false, false), {{"ttyS0", std::nullopt, std::nullopt, "built-in"}}, {}, ""},
             {switches(false, true), {}, {"SIM"}, "SIM"},
             {switches(false, true), SYSTEM_PORTS, {"ttyUSB0", "ttyACM0", "SIM"}, "ttyUSB0"},
             {switches(false, false, "pts/4"), SYSTEM_PORTS, {"ttyUSB0", "ttyACM0", "pts/4"}, "pts/4"},
@@ -252,7 +252,7 @@ private slots:
     void register_access_reports_a_missing_kit() {
         auto wire = std::make_shared<Wire>();
         vyr_framework::GuiEnvironment environment;
-        environment.list_ports = gui_test::fixed_ports({{"ttyUSB0", 1027, 24577}});
+        environment.list_ports = gui_test::fixed_ports({{"ttyUSB0", 1027, 24577, "kit"}});
         auto opened = std::make_shared<std::vector<std::string>>();
         environment.open_link = [wire, opened](const std::string& port) {
             opened->push_back(port);

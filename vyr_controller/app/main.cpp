@@ -9,22 +9,9 @@
 #include "vyr_controller/framework/vyr_i2c_gui.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyrserial/ports.hpp"
-#include "vyrserial/serial_links.hpp"
 #ifdef VYR_GUI_WITH_SIM
 #include "vyrsim/sim_link.hpp"
 #endif
-
-namespace {
-
-std::vector<vyr_framework::PortEntry> system_ports() {
-    std::vector<vyr_framework::PortEntry> ports;
-    for (const auto& port : vyrserial::list_ports(true)) {
-        ports.push_back({port.name, port.vendor_id, port.product_id});
-    }
-    return ports;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     vyr_framework::VyrApplication app(argc, argv);
@@ -32,12 +19,14 @@ int main(int argc, char** argv) {
         vyr_framework::GuiEnvironment environment;
         environment.command_line =
             vyr_framework::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
-        environment.list_ports = system_ports;
-        environment.open_link = vyri2c::open_link;
-        vyrserial::install_serial_links();
+        // The window lists the system's ports itself (the kit's, or all in debug mode) and adds
+        // the simulated kit; the catalogue opens whichever is selected.
+        auto ports = std::make_shared<vyri2c::PortCatalogue>(vyrserial::port_catalogue());
 #ifdef VYR_GUI_WITH_SIM
-        if (environment.command_line.simulate) vyrsim::register_sim_link();
+        if (environment.command_line.simulate) vyrsim::add_simulated_kit(*ports);
 #endif
+        environment.list_ports = vyrserial::system_ports;
+        environment.open_link = [ports](const std::string& name) { return ports->open(name); };
         vyr_framework::VyrI2cGui window(vyr_framework::Constants{}, std::move(environment));
         return window.post_init();
     } catch (const vyri2c::UsageError& e) {

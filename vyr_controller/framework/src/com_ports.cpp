@@ -18,7 +18,7 @@ std::vector<std::string> com_port_names(const std::vector<PortEntry>& ports,
                                         const CommandLine& command_line) {
     std::vector<std::string> names;
     for (const auto& port : ports) {
-        if (command_line.debug || (port.vid == USB_TO_I2C_VID && port.pid == USB_TO_I2C_PID)) {
+        if (command_line.debug || (port.vendor_id == USB_TO_I2C_VID && port.product_id == USB_TO_I2C_PID)) {
             add_once(names, port.name);
         }
     }

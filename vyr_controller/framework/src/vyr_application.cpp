@@ -1,12 +1,12 @@
 #include "vyr_controller/framework/vyr_application.hpp"
 
-#include <clocale>
+#include "vyri2c/core/numeric_locale.hpp"
 
 namespace vyr_framework {
 
 VyrApplication::VyrApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // QApplication sets the user's locale; the C library must keep reading "0.5" as a number.
-    std::setlocale(LC_NUMERIC, "C");
+    vyri2c::use_c_numeric_locale();
 }
 
 void VyrApplication::set_failure_handler(std::function<void(std::exception_ptr)> handler) {

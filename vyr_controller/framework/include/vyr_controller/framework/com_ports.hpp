@@ -2,25 +2,26 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "vyr_controller/framework/command_line.hpp"
+#include "vyri2c/bridges/port_catalogue.hpp"
 
 namespace vyr_framework {
 
 inline constexpr const char* SIMULATED_PORT_NAME = "SIM";
 
-struct PortEntry {
-    std::string name;  // short name: "ttyUSB0", "COM5"
-    std::optional<int> vid;  // absent for ports that are not on USB
-    std::optional<int> pid;
-};
+using PortEntry = vyri2c::PortInfo;
 
 // The system's serial ports in enumeration order; injected so tests and other catalogues can
 // stand in for the system's.
 using PortLister = std::function<std::vector<PortEntry>()>;
+
+// Opens the link of a listed port name ("ttyUSB0", "SIM"); SerialError when it cannot.
+using PortLinkOpener = std::function<std::unique_ptr<vyri2c::SerialLink>(const std::string& port_name)>;
 
 // The kit's converters (every port in debug mode), then the port named on the command line and
 // the simulated kit, each once.

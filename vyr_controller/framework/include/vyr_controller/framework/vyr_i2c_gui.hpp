@@ -35,7 +35,7 @@ class ChoiceBox;
 struct GuiEnvironment {
     CommandLine command_line;
     PortLister list_ports;
-    vyri2c::LinkOpener open_link;
+    PortLinkOpener open_link;
     std::shared_ptr<Dialogs> dialogs;
 };
 
