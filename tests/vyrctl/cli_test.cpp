@@ -8,24 +8,12 @@
 
 #include "scoped_locale.hpp"
 #include "source_tree.hpp"
-#include "vyrctl/cli.hpp"
+#include "vyrctl_runner.hpp"
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome run_vyrctl(const std::vector<std::string>& args, const std::string& input = {}) {
-    static int argc = 0;
-    static QCoreApplication app(argc, nullptr);
-    std::ostringstream out, err;
-    std::istringstream in(input);
-    int status = vyrctl::run(args, out, err, in);
-    return {status, out.str(), err.str()};
-}
+using fixtures::Outcome;
+using fixtures::run_vyrctl;
 
 const char* NOT_CONNECTED =
     "Could not write/read VYR registers.\nIs the EVK connected to the USB to I2C converter ?\n";
@@ -154,6 +142,8 @@ TEST(VyrctlOptions, NumbersOutOfRangeNameTheirRangeInPlainWords) {
         {{"read", "--port", "SIM", "--start", std::string(400, '9')},
          "--start: '" + std::string(400, '9') + "' is not a whole number from 0 to 255\n"},
         {{"read", "--bridge", "rpi", "--bus", "-1"}, "--bus: '-1' is not a whole number from 0 to 2147483647\n"},
+        {{"image", "--format", "i2ctransfer", "--bus", "-1", "examples/config_reset.yaml"},
+         "--bus: '-1' is not a whole number from 0 to 2147483647\n"},
         {{"read", "--bridge", "ad2", "--psu", "5.5"}, "--psu: '5.5' is not a number from 0.5 to 5.0\n"},
         {{"read", "--bridge", "ad2", "--psu", "nan"}, "--psu: 'nan' is not a number from 0.5 to 5.0\n"},
     };

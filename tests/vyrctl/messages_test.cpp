@@ -9,24 +9,12 @@
 #include <vector>
 
 #include "source_tree.hpp"
-#include "vyrctl/cli.hpp"
+#include "vyrctl_runner.hpp"
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome run_vyrctl(const std::vector<std::string>& args, const std::string& input = {}) {
-    static int argc = 0;
-    static QCoreApplication app(argc, nullptr);
-    std::ostringstream out, err;
-    std::istringstream in(input);
-    int status = vyrctl::run(args, out, err, in);
-    return {status, out.str(), err.str()};
-}
+using fixtures::Outcome;
+using fixtures::run_vyrctl;
 
 struct Edit {
     std::string key;

@@ -14,7 +14,7 @@
 #endif
 
 #include "source_tree.hpp"
-#include "vyrctl/cli.hpp"
+#include "vyrctl_runner.hpp"
 #include "vyri2c/bridges/sc18im704pwj.hpp"
 #include "vyri2c/chips/vyr58641b.hpp"
 #include "vyrserial/ports.hpp"
@@ -26,20 +26,8 @@
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome run_vyrctl(const std::vector<std::string>& args) {
-    static int argc = 0;
-    static QCoreApplication app(argc, nullptr);
-    std::ostringstream out, err;
-    std::istringstream in;
-    int status = vyrctl::run(args, out, err, in);
-    return {status, out.str(), err.str()};
-}
+using fixtures::Outcome;
+using fixtures::run_vyrctl;
 
 // vyr-sim run as a user runs it: exit status and everything it printed.
 Outcome run_vyr_sim(const std::string& arguments) {

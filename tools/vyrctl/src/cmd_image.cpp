@@ -1,7 +1,9 @@
+#include <limits>
 #include <ostream>
 #include <sstream>
 
 #include "commands.hpp"
+#include "number_options.hpp"
 #include "vyri2c/config/image_export.hpp"
 #include "vyri2c/config/vyr58641b_controller.hpp"
 
@@ -54,9 +56,8 @@ void add_image_command(CLI::App& app, Context& ctx) {
     cmd->add_option("--format", options->format, "list, c, json or i2ctransfer")
         ->check(CLI::IsMember({"list", "c", "json", "i2ctransfer"}))
         ->capture_default_str();
-    cmd->add_option("--bus", options->bus, "I2C bus of the i2ctransfer command")
-        ->check(CLI::NonNegativeNumber)
-        ->capture_default_str();
+    add_int_option(*cmd, "--bus", options->bus, 0, std::numeric_limits<int>::max(),
+                   "I2C bus of the i2ctransfer command");
     cmd->callback([&ctx, options] {
         auto controller = configured_controller(ctx, options->config);
         if (!controller) return;
