@@ -53,10 +53,11 @@ std::string panel_description() {
 }
 
 int run_gui(int argc, char** argv) {
+    auto system_ports = vyrserial::early_system_ports();
     vyr_framework::VyrApplication app(argc, argv);
     vyr_framework::GuiEnvironment environment;
     auto ports = std::make_shared<vyri2c::PortCatalogue>(vyrserial::port_catalogue());
-    environment.list_ports = vyrserial::system_ports;
+    environment.list_ports = system_ports;
     environment.open_link = [ports](const std::string& name) { return ports->open(name); };
     vyr_framework::VyrI2cGui gui(vyr_framework::Constants{}, environment);
     auto* page = new QWidget;

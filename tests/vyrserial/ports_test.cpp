@@ -23,3 +23,13 @@ TEST(QtPortCatalogue, ListsTheSystemsPortsAndOpensAnyByName) {
     kit.write({0x42});
     EXPECT_EQ(link->read_byte(2s), std::optional<std::uint8_t>(0x42));
 }
+
+// Begun before the application object exists, as the window's start-up does; every call after
+// the first lists anew instead of asking the spent worker again.
+TEST(QtPortCatalogue, EarlyListingGivesTheSystemsPortsOnEveryCall) {
+    const auto early = vyrserial::early_system_ports();
+    ensure_core_application();
+    const auto system = vyrserial::system_ports();
+    EXPECT_EQ(early(), system);
+    EXPECT_EQ(early(), system);
+}

@@ -14,6 +14,8 @@
 #endif
 
 int main(int argc, char** argv) {
+    // The system's port enumeration is slow; it runs while Qt starts.
+    auto system_ports = vyrserial::early_system_ports();
     vyr_framework::VyrApplication app(argc, argv);
     try {
         vyr_framework::GuiEnvironment environment;
@@ -25,7 +27,7 @@ int main(int argc, char** argv) {
 #ifdef VYR_GUI_WITH_SIM
         if (environment.command_line.simulate) vyrsim::add_simulated_kit(*ports);
 #endif
-        environment.list_ports = vyrserial::system_ports;
+        environment.list_ports = system_ports;
         environment.open_link = [ports](const std::string& name) { return ports->open(name); };
         vyr_framework::VyrI2cGui window(vyr_framework::Constants{}, std::move(environment));
         return window.post_init();

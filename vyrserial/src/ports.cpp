@@ -1,5 +1,6 @@
 #include "vyrserial/ports.hpp"
 
+#include <future>
 #include <memory>
 
 #include <QSerialPortInfo>
@@ -18,6 +19,15 @@ std::vector<vyri2c::PortInfo> system_ports() {
         ports.push_back(std::move(port));
     }
     return ports;
+}
+
+vyri2c::PortEnumerator early_system_ports() {
+    auto first = std::make_shared<std::future<std::vector<vyri2c::PortInfo>>>(
+        std::async(std::launch::async, system_ports));
+    return [first] {
+        if (first->valid()) return first->get();
+        return system_ports();
+    };
 }
 
 vyri2c::PortCatalogue port_catalogue() {

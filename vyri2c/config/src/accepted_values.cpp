@@ -20,7 +20,11 @@ std::string one_of(const List& items, Text text) {
     return out;
 }
 
-std::string quoted(const Value& word) { return "\"" + word.str() + "\""; }
+std::string quoted(const Value& word) {
+    std::string out(1, '"');
+    out.append(word.str()).push_back('"');
+    return out;
+}
 
 std::string with_unit(std::string text, const std::string& unit) {
     return unit.empty() ? text : text + " " + unit;

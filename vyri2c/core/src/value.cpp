@@ -134,13 +134,17 @@ std::string float_repr(double d) {
     std::from_chars(exponent_text, sci.c_str() + sci.size(), exponent);
     int decpt = exponent + 1;  // value = 0.<digits> x 10^decpt
 
+    // Built with append: GCC 12 misreads "text" + std::string as an overlapping copy.
     std::string out = negative ? "-" : "";
     if (decpt <= -4 || decpt > 16) {
         out += digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
+        if (digits.size() > 1) out.append(".").append(digits, 1);
         return out + fmt::format("e{}{:02d}", exponent < 0 ? '-' : '+', std::abs(exponent));
     }
-    if (decpt <= 0) return out + "0." + std::string(static_cast<size_t>(-decpt), '0') + digits;
+    if (decpt <= 0) {
+        out.append("0.").append(static_cast<size_t>(-decpt), '0').append(digits);
+        return out;
+    }
     auto point = static_cast<size_t>(decpt);
     if (digits.size() <= point) return out + digits + std::string(point - digits.size(), '0') + ".0";
     return out + digits.substr(0, point) + "." + digits.substr(point);

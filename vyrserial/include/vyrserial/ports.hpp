@@ -10,6 +10,10 @@ namespace vyrserial {
 // Every serial port, by the short name the catalogue opens it with, with its USB ids.
 std::vector<vyri2c::PortInfo> system_ports();
 
+// system_ports, begun at once on a worker thread so that the system's slow enumeration overlaps a
+// program's start-up: the first call returns that listing, every later call lists anew.
+vyri2c::PortEnumerator early_system_ports();
+
 // Lists the system's ports and opens them as QtSerialLinks; programs add the simulated kit to it.
 vyri2c::PortCatalogue port_catalogue();
 
