@@ -228,11 +228,11 @@ std::optional<std::string> encoder_refusal(std::string_view name,
     const Encoder* encoder = find_encoder(name);
     if (!encoder) return std::nullopt;
     std::vector<std::optional<Value>> given(encoder->arguments.size());
-    for (const auto& [param, value] : arguments) {
+    for (const auto& argument : arguments) {
         auto it = std::find_if(encoder->arguments.begin(), encoder->arguments.end(),
-                               [&param](const EncoderArgument& a) { return a.name == param; });
+                               [&argument](const EncoderArgument& a) { return a.name == argument.first; });
         if (it != encoder->arguments.end())
-            given[static_cast<std::size_t>(it - encoder->arguments.begin())] = value;
+            given[static_cast<std::size_t>(it - encoder->arguments.begin())] = argument.second;
     }
     auto refused = refused_argument(*encoder, given);
     if (!refused) return std::nullopt;
