@@ -10,10 +10,10 @@
 using namespace vyr_panels;
 using vyri2c::Value;
 
-TEST(FormatNumber, FollowsTheFormatSpecification) {
+TEST(FormatNumber, FollowsTheNumberFormat) {
     struct Case {
         Value value;
-        std::string spec;
+        std::string nb_format;
         std::optional<std::string> expected;
     };
     const std::vector<Case> cases = {
@@ -27,8 +27,8 @@ TEST(FormatNumber, FollowsTheFormatSpecification) {
         {true, ".1f", std::nullopt}, {2.5, "{", std::nullopt}, {2.5, ".3q", std::nullopt},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.value.repr() + " with '" + c.spec + "'");
-        EXPECT_EQ(format_number(c.value, c.spec), c.expected);
+        SCOPED_TRACE(c.value.repr() + " with '" + c.nb_format + "'");
+        EXPECT_EQ(format_number(c.value, c.nb_format), c.expected);
     }
 }
 

@@ -203,8 +203,8 @@ TEST(PanelChoices, ReadOnlyFieldsDecodeThePowerOnValues) {
         Value decoded = decoded_power_on(ref);
         if (ref.type() == "CK") {
             EXPECT_TRUE(decoded.is_bool());
-        } else if (const Value* spec = ref.param->find("nb_format")) {
-            EXPECT_TRUE(format_number(decoded, spec->as_text()));
+        } else if (const Value* nb_format = ref.param->find("nb_format")) {
+            EXPECT_TRUE(format_number(decoded, nb_format->as_text()));
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "yaml_error.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/yaml/yaml_reader.hpp"
 
@@ -16,14 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string error_of(std::string_view text) {
-    try {
-        parse_yaml(text, "t.yaml");
-    } catch (const YamlError& e) {
-        return e.what();
-    }
-    return "no error";
-}
+using fixtures::error_of;
 
 std::string alias_list(const std::string& text, int aliases) {
     std::string doc = "text: &t " + text + "\nlist: [";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "yaml_error.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/yaml/yaml_reader.hpp"
 
@@ -32,14 +33,7 @@ const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 Value value_of(const std::string& plain) { return *parse_yaml("v: " + plain).find("v"); }
 
-std::string error_of(std::string_view text) {
-    try {
-        parse_yaml(text, "t.yaml");
-    } catch (const YamlError& e) {
-        return e.what();
-    }
-    return "no error";
-}
+using fixtures::error_of;
 
 }  // namespace
 

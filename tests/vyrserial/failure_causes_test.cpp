@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "connection_cause.hpp"
 #include "pseudo_terminal.hpp"
 #include "vyri2c/bridges/connection_failure.hpp"
 #include "vyrserial/qt_serial_link.hpp"
@@ -18,15 +19,7 @@ using vyrserial::QtSerialLink;
 
 namespace {
 
-// The cause line the user would read after the call failed; "(no failure)" when it did not.
-std::string cause_of(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const vyri2c::BridgeError& e) {
-        return vyri2c::connection_failure_cause(e);
-    }
-    return "(no failure)";
-}
+using fixtures::cause_of;
 
 class FailureCauses : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include <string>
 #include <memory>
 
+#include "connection_cause.hpp"
 #include "sim_bench.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/bridges/connection_failure.hpp"
@@ -23,15 +24,7 @@ void set(SimBench& sim, auto change) {
 
 int pn0() { return addr("PN0"); }
 
-// The line the user reads under the connection message.
-std::string cause_of(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const vyri2c::BridgeError& e) {
-        return vyri2c::connection_failure_cause(e);
-    }
-    return "(no failure)";
-}
+using fixtures::cause_of;
 
 }  // namespace
 

@@ -1,13 +1,9 @@
-#include <algorithm>
 #include <ostream>
 
 #include <fmt/format.h>
 
 #include "commands.hpp"
 #include "vyri2c/bridges/port_catalogue.hpp"
-#ifdef VYRCTL_WITH_SIM
-#include "vyrsim/sim_link.hpp"
-#endif
 
 namespace vyrctl {
 
@@ -18,10 +14,8 @@ using vyri2c::KIT_VENDOR_ID;
 
 #ifdef VYRCTL_WITH_SIM
 constexpr const char* SIM_HINT = "; the port SIM is the simulated kit";
-bool is_serial_port(const vyri2c::PortInfo& port) { return port.name != vyrsim::SIM_PORT_NAME; }
 #else
 constexpr const char* SIM_HINT = "";
-bool is_serial_port(const vyri2c::PortInfo&) { return true; }
 #endif
 
 // "ttyUSB0", followed by a tab and the USB ids in the usual vendor:product form when it has them.
@@ -31,9 +25,10 @@ std::string port_line(const vyri2c::PortInfo& port) {
 }
 
 void list(Context& ctx, bool all) {
-    const auto ports = ctx.ports.list(all);
-    for (const auto& port : ports) ctx.out << (all ? port_line(port) : port.name) << "\n";
-    if (std::any_of(ports.begin(), ports.end(), is_serial_port)) return;
+    const auto serial = ctx.ports.serial_ports(all);
+    for (const auto& port : serial) ctx.out << (all ? port_line(port) : port.name) << "\n";
+    for (const auto& port : ctx.ports.added_ports()) ctx.out << port.name << "\n";
+    if (!serial.empty()) return;
     if (all)
         ctx.err << "No serial port found" << SIM_HINT << ".\n";
     else

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "vyr_controller/framework/constants.hpp"
 
 namespace vyr_framework {
 
@@ -18,7 +17,7 @@ std::vector<std::string> com_port_names(const std::vector<PortEntry>& ports,
                                         const CommandLine& command_line) {
     std::vector<std::string> names;
     for (const auto& port : ports) {
-        if (command_line.debug || (port.vendor_id == USB_TO_I2C_VID && port.product_id == USB_TO_I2C_PID)) {
+        if (command_line.debug || vyri2c::is_kit_converter(port)) {
             add_once(names, port.name);
         }
     }

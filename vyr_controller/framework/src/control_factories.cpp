@@ -28,10 +28,10 @@ int line_edit_width(const QLineEdit& edit, int characters) {
     return edit.style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, &edit).width();
 }
 
-QString displayed_choice(const vyri2c::Value& choice, const std::optional<std::string>& spec) {
-    if (spec) {
+QString displayed_choice(const vyri2c::Value& choice, const std::optional<std::string>& nb_format) {
+    if (nb_format) {
         try {
-            return QString::fromStdString(format_number(choice, *spec));
+            return QString::fromStdString(format_number(choice, *nb_format));
         } catch (const vyri2c::FormatError&) {
             // A choice such as "OFF" among numbers is shown as it is.
         }

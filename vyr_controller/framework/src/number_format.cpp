@@ -11,32 +11,32 @@ namespace vyr_framework {
 
 namespace {
 
-// An integer is shown as a float when the format specification asks for a float presentation or a
+// An integer is shown as a float when the number format asks for a float presentation or a
 // precision, as Python's format() does.
-bool wants_float(std::string_view spec) {
-    if (spec.find('.') != std::string_view::npos) return true;
-    if (spec.empty()) return false;
-    return std::string_view("eEfFgG%").find(spec.back()) != std::string_view::npos;
+bool wants_float(std::string_view nb_format) {
+    if (nb_format.find('.') != std::string_view::npos) return true;
+    if (nb_format.empty()) return false;
+    return std::string_view("eEfFgG%").find(nb_format.back()) != std::string_view::npos;
 }
 
 }  // namespace
 
-std::string format_number(const vyri2c::Value& number, std::string_view spec) {
-    const std::string pattern = "{:" + std::string(spec) + "}";
+std::string format_number(const vyri2c::Value& number, std::string_view nb_format) {
+    const std::string pattern = "{:" + std::string(nb_format) + "}";
     try {
         if (number.is_float()) return fmt::format(fmt::runtime(pattern), number.as_float());
         if (number.is_int() || number.is_bool()) {
             const auto whole = number.is_int() ? number.as_int() : std::int64_t{number.as_bool()};
-            if (wants_float(spec)) {
+            if (wants_float(nb_format)) {
                 return fmt::format(fmt::runtime(pattern), static_cast<double>(whole));
             }
             return fmt::format(fmt::runtime(pattern), whole);
         }
     } catch (const fmt::format_error& e) {
         throw vyri2c::FormatError("cannot format " + number.repr() + " with '" +
-                                  std::string(spec) + "': " + e.what());
+                                  std::string(nb_format) + "': " + e.what());
     }
-    throw vyri2c::FormatError("cannot format " + number.repr() + " with '" + std::string(spec) +
+    throw vyri2c::FormatError("cannot format " + number.repr() + " with '" + std::string(nb_format) +
                               "': not a number");
 }
 

@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
+#include "vyri2c/core/ascii_text.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/core/number_text.hpp"
 
@@ -16,32 +16,26 @@ using vyri2c::Value;
 
 namespace {
 
-char presentation_type(std::string_view spec) {
-    if (spec.empty()) return '\0';
-    char last = spec.back();
+char presentation_type(std::string_view nb_format) {
+    if (nb_format.empty()) return '\0';
+    char last = nb_format.back();
     return std::strchr("bBcdoxXeEfFgGaA", last) ? last : '\0';
-}
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
 }
 
 }  // namespace
 
-std::optional<std::string> format_number(const Value& value, std::string_view spec) {
+std::optional<std::string> format_number(const Value& value, std::string_view nb_format) {
     if (!value.is_number()) return std::nullopt;
-    char type = presentation_type(spec);
+    char type = presentation_type(nb_format);
     bool integer_type = type != '\0' && std::strchr("bBcdoxX", type);
-    bool has_precision = spec.find('.') != std::string_view::npos;
-    std::string pattern = "{:" + std::string(spec) + "}";
+    bool has_precision = nb_format.find('.') != std::string_view::npos;
+    std::string pattern = "{:" + std::string(nb_format) + "}";
     try {
         if (value.is_int() && (integer_type || (type == '\0' && !has_precision)))
             return fmt::format(fmt::runtime(pattern), value.as_int());
         if (integer_type || (value.is_int() && type == '\0')) return std::nullopt;
-        // An empty specification shows a float as the program's text form (2.0, not 2).
-        if (spec.empty()) return vyri2c::float_repr(value.as_number());
+        // An empty number format shows a float as the program's text form (2.0, not 2).
+        if (nb_format.empty()) return vyri2c::float_repr(value.as_number());
         return fmt::format(fmt::runtime(pattern), value.as_number());
     } catch (const fmt::format_error&) {
         return std::nullopt;
@@ -49,7 +43,7 @@ std::optional<std::string> format_number(const Value& value, std::string_view sp
 }
 
 std::optional<Value> number_from_text(std::string_view text) {
-    std::string_view t = trimmed(text);
+    std::string_view t = vyri2c::trim_ascii_space(text);
     bool negative = !t.empty() && t.front() == '-';
     std::string_view digits = !t.empty() && (t.front() == '-' || t.front() == '+') ? t.substr(1) : t;
     if (!digits.empty()) {
@@ -63,20 +57,20 @@ std::vector<std::string> displayed_choices(const Value& param) {
     std::vector<std::string> shown;
     const Value* values = param.find("values");
     if (!values || !values->is_list()) return shown;
-    const Value* spec = param.find("nb_format");
+    const Value* nb_format = param.find("nb_format");
     for (const Value& choice : values->as_list()) {
         std::optional<std::string> formatted;
-        if (spec && spec->is_text()) formatted = format_number(choice, spec->as_text());
+        if (nb_format && nb_format->is_text()) formatted = format_number(choice, nb_format->as_text());
         shown.push_back(formatted ? *formatted : choice.str());
     }
     return shown;
 }
 
 std::string choice_text(std::string_view text, const Value& param) {
-    const Value* spec = param.find("nb_format");
-    if (!spec || !spec->is_text()) return std::string(text);
+    const Value* nb_format = param.find("nb_format");
+    if (!nb_format || !nb_format->is_text()) return std::string(text);
     if (auto number = number_from_text(text)) {
-        if (auto formatted = format_number(*number, spec->as_text())) return *formatted;
+        if (auto formatted = format_number(*number, nb_format->as_text())) return *formatted;
     }
     return std::string(text);
 }

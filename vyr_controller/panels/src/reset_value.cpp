@@ -73,9 +73,9 @@ Value reset_value(const Value& frame, std::string_view yaml_id, const vyri2c::Re
     if (*type == Value("EN")) {
         const Value* initial = param->find("values");
         if (!initial) throw FormatError(id + ": no initial value");
-        const Value* spec = param->find("nb_format");
-        if (!spec) return Value(initial->str());
-        auto formatted = format_number(as_number(*initial, id), spec->str());
+        const Value* nb_format = param->find("nb_format");
+        if (!nb_format) return Value(initial->str());
+        auto formatted = format_number(as_number(*initial, id), nb_format->str());
         if (!formatted) throw FormatError(id + ": the initial value does not fit its number format");
         return Value(*formatted);
     }

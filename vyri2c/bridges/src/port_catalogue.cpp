@@ -7,13 +7,9 @@
 
 namespace vyri2c {
 
-namespace {
-
 bool is_kit_converter(const PortInfo& port) {
     return port.vendor_id == KIT_VENDOR_ID && port.product_id == KIT_PRODUCT_ID;
 }
-
-}  // namespace
 
 std::string port_device_path(const std::string& port_name) {
 #if defined(_WIN32)
@@ -38,10 +34,21 @@ void PortCatalogue::add_link(PortInfo entry, LinkOpener open) {
     links_.push_back({std::move(entry), std::move(open)});
 }
 
-std::vector<PortInfo> PortCatalogue::list(bool all) const {
+std::vector<PortInfo> PortCatalogue::serial_ports(bool all) const {
     auto ports = enumerate_();
     if (!all) std::erase_if(ports, [](const PortInfo& port) { return !is_kit_converter(port); });
+    return ports;
+}
+
+std::vector<PortInfo> PortCatalogue::added_ports() const {
+    std::vector<PortInfo> ports;
     for (const auto& link : links_) ports.push_back(link.entry);
+    return ports;
+}
+
+std::vector<PortInfo> PortCatalogue::list(bool all) const {
+    auto ports = serial_ports(all);
+    for (auto& port : added_ports()) ports.push_back(std::move(port));
     return ports;
 }
 

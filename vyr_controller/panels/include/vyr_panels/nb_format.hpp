@@ -1,4 +1,4 @@
-// Numbers shown with a parameter's format specification (its "nb_format"), and combo-box choices.
+// Numbers shown with a parameter's number format (its "nb_format"), and combo-box choices.
 #pragma once
 
 #include <optional>
@@ -10,10 +10,10 @@
 
 namespace vyr_panels {
 
-// The number formatted with a specification of the common mini-language (".3f", "d", "g");
-// nothing when the value is not a number or the specification does not fit it (an integer type
-// for a float, a precision for an integer, a malformed specification).
-std::optional<std::string> format_number(const vyri2c::Value& value, std::string_view spec);
+// The number formatted with a number format in the common mini-language (".3f", "d", "g");
+// nothing when the value is not a number or the number format does not fit it (an integer type
+// for a float, a precision for an integer, a malformed number format).
+std::optional<std::string> format_number(const vyri2c::Value& value, std::string_view nb_format);
 
 // A text that reads as a number: an integer when it is one, else a float; nothing otherwise.
 std::optional<vyri2c::Value> number_from_text(std::string_view text);

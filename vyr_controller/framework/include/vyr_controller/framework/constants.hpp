@@ -3,14 +3,15 @@
 
 #include <string>
 
+#include "vyri2c/bridges/port_catalogue.hpp"
 #include "vyri2c/chips/vyrxxxxx.hpp"
 #include "vyri2c/config/config_file.hpp"
 
 namespace vyr_framework {
 
 // USB ids of the evaluation kit's USB-to-serial converter.
-inline constexpr int USB_TO_I2C_VID = 1027;
-inline constexpr int USB_TO_I2C_PID = 24577;
+inline constexpr int USB_TO_I2C_VID = vyri2c::KIT_VENDOR_ID;
+inline constexpr int USB_TO_I2C_PID = vyri2c::KIT_PRODUCT_ID;
 
 struct Constants {
     std::string MAIN_TITLE = "brenvo VYRxxxxx I2C Registers Configurator";

@@ -24,6 +24,9 @@ struct PortInfo {
     bool operator==(const PortInfo&) const = default;
 };
 
+// A converter with the kit's USB ids.
+bool is_kit_converter(const PortInfo& port);
+
 // Every serial port of the machine, in the system's order.
 using PortEnumerator = std::function<std::vector<PortInfo>()>;
 // Opens a serial port by its device path ("/dev/ttyUSB0", "COM5"); SerialError when it cannot.
@@ -44,7 +47,11 @@ public:
     // Lists the entry after the serial ports and opens its name with the given opener.
     void add_link(PortInfo entry, LinkOpener open);
 
-    // The kit's converters in the system's order, or every serial port when all; then the added links.
+    // The kit's converters in the system's order, or every serial port when all.
+    std::vector<PortInfo> serial_ports(bool all = false) const;
+    // The added links, in the order they were added.
+    std::vector<PortInfo> added_ports() const;
+    // serial_ports(all), then added_ports().
     std::vector<PortInfo> list(bool all = false) const;
 
     // An added link by its name, or else the serial port of that name (listed or not, such as a
