@@ -21,6 +21,7 @@
 #include "vyri2c/bridges/sc18im704pwj.hpp"
 #include "vyri2c/core/config_folder.hpp"
 #include "vyri2c/core/errors.hpp"
+#include "vyri2c/core/version.hpp"
 
 namespace vyr_framework {
 
@@ -196,7 +197,7 @@ QDialog* VyrI2cGui::show_about(const std::string& model_text) {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 10);
     layout->setSpacing(0);
-    auto* text = new QLabel(qt(model_text + "\nVersion " + VYR_VERSION), box);
+    auto* text = new QLabel(qt(model_text + "\nVersion " + vyri2c::PROGRAM_VERSION), box);
     text->setAlignment(Qt::AlignCenter);
     text->setMargin(20);
     text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
