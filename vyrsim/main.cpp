@@ -3,11 +3,14 @@
 #include <fmt/core.h>
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "vyri2c/bridges/connection_failure.hpp"
 #include "vyri2c/core/errors.hpp"
@@ -31,6 +34,26 @@ CLI::Validator at_least(double low, bool strictly) {
             return ok ? std::string() : fmt::format("{} must be a number {} {}", text, strictly ? "above" : "of at least", low);
         },
         strictly ? "POSITIVE" : "NON-NEGATIVE");
+}
+
+// A register address in decimal or with 0x in hexadecimal, 0 to 255.
+std::optional<std::uint8_t> register_address(const std::string& text) {
+    const bool hexadecimal = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string_view digits = std::string_view(text).substr(hexadecimal ? 2 : 0);
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, hexadecimal ? 16 : 10);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || value > 255)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(value);
+}
+
+CLI::Validator register_address_check() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            return register_address(text) ? std::string()
+                                          : fmt::format("{} must be a register address from 0 to 255 (or 0x00 to 0xFF)", text);
+        },
+        "ADDR");
 }
 
 std::string hex(std::span<const std::uint8_t> bytes) {
@@ -74,9 +97,16 @@ int main(int argc, char** argv) {
     app.add_flag("--trace", trace, "Log every bridge frame and its reply on standard error");
     app.add_flag("--mute", options.faults.mute, "Fault: the bridge sends no reply");
     app.add_flag("--absent", options.faults.chip_absent, "Fault: the chip does not acknowledge");
+    std::string stuck_register;
     app.add_option("--corrupt", options.faults.corrupt_probability,
-                   "Fault: share of reply bytes with flipped bits")
+                   "Fault: share of reply bytes with flipped bits, the bridge's own replies included")
         ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--corrupt-chip", options.faults.corrupt_chip_probability,
+                   "Fault: share of the chip's bytes with flipped bits; the bridge's own replies stay intact")
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--stuck-register", stuck_register,
+                   "Fault: this chip register (0 to 255, or 0x00 to 0xFF) ignores writes, which the chip still acknowledges")
+        ->check(register_address_check());
     app.add_option("--late", late_ms, "Fault: delay every reply byte by this many milliseconds")
         ->check(at_least(0, false));
     auto* unplug = app.add_option("--unplug-after", unplug_after_s,
@@ -84,6 +114,7 @@ int main(int argc, char** argv) {
                        ->check(at_least(0, false));
     CLI11_PARSE(app, argc, argv);
     options.faults.late = std::chrono::milliseconds(late_ms);
+    if (!stuck_register.empty()) options.faults.stuck_register = register_address(stuck_register);
 
     try {
         if (power_cycle_sim) return power_cycle();

@@ -32,6 +32,20 @@ TEST_F(BridgeProtocol, RegisterWritesLandExceptOnStatusAndReserved) {
     EXPECT_EQ(send({'R', 0x02, 0x07, 0x0A, 0x05, 'P'}), (Bytes{0x54, 0x20, 0xF0, 0x00}));
 }
 
+// The host's line runs at the power-on rate: the driver checks it by reading F0 02 back.
+TEST_F(BridgeProtocol, TheBaudRateStaysAtItsPowerOnValue) {
+    EXPECT_EQ(send({'W', 0x00, 0x30, 0x01, 0x00, 0x07, 0x20, 'P'}), Bytes{});
+    EXPECT_EQ(send({'R', 0x00, 0x01, 0x07, 'P'}), (Bytes{0xF0, 0x02, 0x20}));
+
+    vyrsim::BridgeState stored;
+    stored.registers[vyrsim::BRG0] = 0x30;
+    stored.registers[vyrsim::BRG1] = 0x00;
+    stored.registers[vyrsim::I2C_CLK_L] = 0x21;
+    kit.restore({kit.state().chip, stored}, {});
+    EXPECT_EQ(send({'R', 0x00, 0x01, 0x07, 'P'}), (Bytes{0xF0, 0x02, 0x21}));
+    EXPECT_EQ(kit.state().bridge.registers[vyrsim::BRG0], 0xF0) << "a saved state holds it too";
+}
+
 TEST_F(BridgeProtocol, ReadFrameAnswersExactlyCountBytesFromTheChip) {
     const int pn0 = addr("PN0");
     EXPECT_EQ(send({'S', 0xA2, 0x01, std::uint8_t(pn0), 'S', 0xA3, 0x05, 'P'}),

@@ -2,8 +2,9 @@
 
 #include <chrono>
 #include <functional>
-#include <string>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "connection_cause.hpp"
 #include "sim_bench.hpp"
@@ -76,6 +77,35 @@ TEST(Faults, CorruptedRepliesDifferFromTheTruth) {
     EXPECT_EQ(sim.bridge.read_n_registers(pn0(), 5), (std::vector<int>{'1', '4', '6', '8', '5'}));
 }
 
+TEST(Faults, AStuckRegisterKeepsItsValueWhileItsNeighboursChange) {
+    SimBench sim;
+    const int stuck = addr("VCHRDY");
+    set(sim, [stuck](auto& f) { f.stuck_register = static_cast<std::uint8_t>(stuck); });
+    sim.bridge.write_n_registers(stuck - 1, {20, 9, 50});
+    EXPECT_EQ(sim.kit->receive(std::vector<std::uint8_t>{'R', 0x0A, 'P'}), std::vector<std::uint8_t>{0xF0})
+        << "the chip acknowledged every byte";
+    EXPECT_EQ(sim.bridge.read_n_registers(stuck - 1, 3), (std::vector<int>{20, 5, 50}));
+
+    sim.kit->set_faults({});
+    sim.write("VCHRDY", 9);
+    EXPECT_EQ(sim.read("VCHRDY"), 9);
+}
+
+// Only what the chip sends is corrupted: the driver's alignment check on the bridge still passes.
+TEST(Faults, ChipCorruptionLeavesTheBridgesOwnRepliesIntact) {
+    SimBench sim;
+    set(sim, [](auto& f) { f.corrupt_chip_probability = 1.0; });
+    const auto send = [&sim](std::vector<std::uint8_t> bytes) { return sim.kit->receive(bytes); };
+    EXPECT_EQ(send({'R', 0x00, 0x01, 'P'}), (std::vector<std::uint8_t>{0xF0, 0x02}));
+    EXPECT_EQ(send({'I', 'P'}), std::vector<std::uint8_t>{sim.kit->bridge().gpio_pins()});
+    const auto pn = send({'S', 0xA2, 0x01, std::uint8_t(pn0()), 'S', 0xA3, 0x05, 'P'});
+    ASSERT_EQ(pn.size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_NE(pn[i], "14685"[i]) << i;
+
+    sim.kit->set_faults({});
+    EXPECT_EQ(sim.bridge.read_n_registers(pn0(), 5), (std::vector<int>{'1', '4', '6', '8', '5'}));
+}
+
 TEST(Faults, LateRepliesArriveLateOrMissTheTimeOut) {
     SimBench sim;
     set(sim, [](auto& f) { f.late = 300ms; });
@@ -108,6 +138,7 @@ TEST(Faults, AReplyThatMissedItsTimeOutDoesNotAnswerTheNextRequest) {
 TEST(Faults, OutOfRangeSettingsAreRejected) {
     SimBench sim;
     EXPECT_THROW(set(sim, [](auto& f) { f.corrupt_probability = 1.5; }), vyri2c::ValueError);
+    EXPECT_THROW(set(sim, [](auto& f) { f.corrupt_chip_probability = -0.1; }), vyri2c::ValueError);
     EXPECT_THROW(set(sim, [](auto& f) { f.late = -1ms; }), vyri2c::ValueError);
     vyrsim::KitOptions options;
     options.speed = 0.0;

@@ -23,6 +23,9 @@ Bridge::Bridge(I2cBus& bus, std::function<std::uint8_t()> lines) : bus_(bus), li
 
 void Bridge::restore(const BridgeState& state) {
     registers_ = state.registers;
+    // The host's line runs at the power-on baud rate; a state that says otherwise cannot be right.
+    registers_[BRG0] = BridgeState{}.registers[BRG0];
+    registers_[BRG1] = BridgeState{}.registers[BRG1];
     latch_ = state.latch;
     state_ = State::IDLE;
     frame_.clear();
@@ -47,9 +50,11 @@ std::uint8_t Bridge::gpio_pins() const {
 }
 
 void Bridge::write_register(std::uint8_t index, std::uint8_t value) {
+    // A new baud rate would cut the host off, so the kit keeps the one its host talks at.
+    const bool read_only = index == BRG0 || index == BRG1 || index == RESERVED || index == I2C_STAT;
     if (index == IO_STATE)
         latch_ = value;
-    else if (index < REGISTER_COUNT && index != RESERVED && index != I2C_STAT)
+    else if (index < REGISTER_COUNT && !read_only)
         registers_[index] = value;
 }
 

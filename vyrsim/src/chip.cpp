@@ -75,14 +75,14 @@ Chip::Chip(const ModelParams& params, std::uint64_t seed)
     measure();
 }
 
-bool Chip::write(std::uint8_t byte) {
+bool Chip::write(std::uint8_t byte, std::optional<std::uint8_t> stuck) {
     if (expect_address_) {
         pointer_ = byte;
         expect_address_ = false;
         return true;
     }
     if (!mapped_[pointer_]) return false;
-    if (writable_[pointer_]) {
+    if (writable_[pointer_] && pointer_ != stuck) {
         regs_[pointer_] = byte;
         if (pointer_ == addresses().ctrl && byte == 1) load_configuration();
     }

@@ -12,7 +12,8 @@ namespace vyrsim {
 namespace {
 
 void check_faults(const Faults& f) {
-    if (!(f.corrupt_probability >= 0.0 && f.corrupt_probability <= 1.0))
+    const auto share = [](double p) { return p >= 0.0 && p <= 1.0; };
+    if (!share(f.corrupt_probability) || !share(f.corrupt_chip_probability))
         throw vyri2c::ValueError("the share of corrupted bytes must lie between 0 and 1");
     if (f.late.count() < 0) throw vyri2c::ValueError("a reply cannot come early");
 }
@@ -25,10 +26,19 @@ void check_options(const KitOptions& o) {
     check_faults(o.faults);
 }
 
-// Corruption draws from its own stream so that it does not shift the physical model.
+// Corruption draws from its own streams so that it does not shift the physical model, and the
+// chip's bytes from another so that switching one corruption does not change the other's bytes.
 constexpr std::uint64_t CORRUPTION_STREAM = 0xC0BB;
+constexpr std::uint64_t CHIP_CORRUPTION_STREAM = 0xC0BC;
+
+std::uint8_t flip_bits(std::uint8_t byte, Random& random) {
+    return static_cast<std::uint8_t>(byte ^ (1 + random.next() % 255));
+}
 
 }  // namespace
+
+Kit::Bus::Bus(Chip& chip, const Faults& faults, std::uint64_t seed)
+    : chip_(chip), faults_(faults), corruption_(mix64(seed ^ CHIP_CORRUPTION_STREAM)) {}
 
 bool Kit::Bus::start(std::uint8_t address_byte) {
     if (faults_.chip_absent || (address_byte >> 1) != vyri2c::VYR58641B::get().I2C_ADDR()) return false;
@@ -36,13 +46,20 @@ bool Kit::Bus::start(std::uint8_t address_byte) {
     return true;
 }
 
-bool Kit::Bus::write(std::uint8_t byte) { return !faults_.chip_absent && chip_.write(byte); }
+bool Kit::Bus::write(std::uint8_t byte) {
+    return !faults_.chip_absent && chip_.write(byte, faults_.stuck_register);
+}
+
+std::uint8_t Kit::Bus::read() {
+    const std::uint8_t byte = chip_.read();
+    return corruption_.next_uniform() < faults_.corrupt_chip_probability ? flip_bits(byte, corruption_) : byte;
+}
 
 Kit::Kit(std::shared_ptr<vyri2c::Clock> clock, KitOptions options)
     : clock_(std::move(clock)),
       options_(std::move(options)),
       chip_(options_.model, options_.seed),
-      bus_(chip_, options_.faults),
+      bus_(chip_, options_.faults, options_.seed),
       // The board drives GPIO0 with the chip's interrupt output and pulls the other lines up.
       bridge_(bus_, [this] { return static_cast<std::uint8_t>(0xFE | (chip_.interrupt_line() ? 1 : 0)); }),
       corruption_(mix64(options_.seed ^ CORRUPTION_STREAM)) {
@@ -97,8 +114,7 @@ std::vector<std::uint8_t> Kit::receive(std::span<const std::uint8_t> bytes) {
     for (std::uint8_t b : bytes) bridge_.receive(b, reply);
     if (options_.faults.mute) return {};
     for (auto& b : reply)
-        if (corruption_.next_uniform() < options_.faults.corrupt_probability)
-            b ^= static_cast<std::uint8_t>(1 + corruption_.next() % 255);
+        if (corruption_.next_uniform() < options_.faults.corrupt_probability) b = flip_bits(b, corruption_);
     return reply;
 }
 

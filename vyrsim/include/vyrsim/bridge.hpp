@@ -46,6 +46,7 @@ public:
 
     BridgeState state() const { return {registers_, latch_}; }
     // Takes over a state awake and between frames: a frame the last host broke off is dropped.
+    // The baud rate stays at its power-on value, which the bridge never leaves.
     void restore(const BridgeState& state);
 
     // Called after every complete frame with its bytes and the bridge's answer.

@@ -30,8 +30,9 @@ public:
 
     // I2C slave side. After a START for writing, the first byte sets the register address.
     void start_write() { expect_address_ = true; }
-    // False when the byte is not acknowledged (a write to an address the map does not hold).
-    bool write(std::uint8_t byte);
+    // False when the byte is not acknowledged (a write to an address the map does not hold). A
+    // stuck register takes writes as a read-only one does: acknowledged and ignored.
+    bool write(std::uint8_t byte, std::optional<std::uint8_t> stuck = std::nullopt);
     std::uint8_t read();
 
     // Runs the model up to tick milliseconds after power-on; never goes back.

@@ -76,16 +76,18 @@ public:
     void power_up();
 
 private:
+    // The bus with the chip's faults: absent, a stuck register, corrupted chip bytes.
     class Bus final : public I2cBus {
     public:
-        Bus(Chip& chip, const Faults& faults) : chip_(chip), faults_(faults) {}
+        Bus(Chip& chip, const Faults& faults, std::uint64_t seed);
         bool start(std::uint8_t address_byte) override;
         bool write(std::uint8_t byte) override;
-        std::uint8_t read() override { return chip_.read(); }
+        std::uint8_t read() override;
 
     private:
         Chip& chip_;
         const Faults& faults_;
+        Random corruption_;
     };
 
     // Model milliseconds in a host time, without the origin.
