@@ -204,6 +204,37 @@ TEST(ConfigCheck, StorageThresholdsOutOfOrderAreWarnedOnTheValuesTheChipGets) {
     }
 }
 
+TEST(ConfigCheck, TheThermistorNetworkIsPositiveAndHotLimitsAreNotBelowColdOnes) {
+    const Case cases[] = {
+        // Accepted by the chip's arithmetic, but no thermistor: 0x00 at every temperature, or cold
+        // and hot swapped.
+        {{{"RTH0", "0"}}, "RTH0: 0 is not accepted; choose a positive number (Ω)", {}},
+        {{{"RTH0", "-10000"}}, "RTH0: -10000 is not accepted; choose a positive number (Ω)", {}},
+        {{{"BETA", "-3380"}}, "BETA: -3380 is not accepted; choose a positive number (K)", {}},
+        {{{"BETA", "0"}}, "BETA: 0 is not accepted; choose a positive number (K)", {}},
+        {{{"RDIV", "0.0"}}, "RDIV: 0.0 is not accepted; choose a positive number (Ω)", {}},
+        {{{"RDIV", "-22000"}}, "RDIV: -22000 is not accepted; choose a positive number (Ω)", {}},
+        {{{"T0", "-298.15"}}, "T0: -298.15 is not accepted; choose a positive number (K)", {}},
+        {{{"T0", ".nan"}}, "T0: nan is not accepted; choose a positive number (K)", {}},
+        {{{"RTH0", "4700"}, {"BETA", "3950.5"}, {"RDIV", "10000"}, {"T0", "300"}}, std::nullopt, {}},
+        {{{"TEMP_HOT_CHARGE", "10"}, {"TEMP_COLD_CHARGE", "20"}}, std::nullopt,
+         {"TEMP_HOT_CHARGE: 10 is below TEMP_COLD_CHARGE: 20; no temperature is within these limits"}},
+        {{{"TEMP_HOT_DISCHARGE", "-30.5"}}, std::nullopt,
+         {"TEMP_HOT_DISCHARGE: -30.5 is below TEMP_COLD_DISCHARGE: -25; no temperature is within these limits"}},
+        {{{"TEMP_HOT_CHARGE", "-26"}, {"TEMP_HOT_DISCHARGE", "-26"}}, std::nullopt,
+         {"TEMP_HOT_CHARGE: -26 is below TEMP_COLD_CHARGE: -25; no temperature is within these limits",
+          "TEMP_HOT_DISCHARGE: -26 is below TEMP_COLD_DISCHARGE: -25; no temperature is within these limits"}},
+        // Equal limits, and a cold charge limit above the hot discharge one, are no contradiction.
+        {{{"TEMP_HOT_CHARGE", "-25"}}, std::nullopt, {}},
+        {{{"TEMP_COLD_CHARGE", "60"}, {"TEMP_HOT_DISCHARGE", "50"}}, std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        ConfigCheck check = check_vyr58641b_config(edited(c.edits));
+        EXPECT_EQ(check.refusal, c.refusal) << c.edits[0].key << ": " << *c.edits[0].yaml;
+        EXPECT_EQ(check.warnings, c.warnings) << c.edits[0].key << ": " << *c.edits[0].yaml;
+    }
+}
+
 TEST(ConfigCheck, RepeatedKeysAsTheReaderReportsThemComeFirst) {
     ConfigCheck check = check_vyr58641b_config(edited({{"FUTURE_KEY", "1"}}), {{"VOVDIS", 42}});
     EXPECT_EQ(check.warnings, (std::vector<std::string>{

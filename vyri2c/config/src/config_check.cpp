@@ -1,6 +1,7 @@
 #include "vyri2c/config/config_check.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "vyri2c/config/encoder_arguments.hpp"
 #include "vyri2c/config/key_spelling.hpp"
@@ -100,6 +101,19 @@ StorageThresholds thresholds(const RegisterSetConfig& image) {
             parse_float_text(vload.as_text()).value_or(0.0)};
 }
 
+// A hot limit below its cold one leaves no temperature at which the chip charges or discharges.
+std::vector<std::string> temperature_order_messages(const Value& c) {
+    std::vector<std::string> messages;
+    for (const auto& [hot_key, cold_key] : {std::pair{"TEMP_HOT_CHARGE", "TEMP_COLD_CHARGE"},
+                                            std::pair{"TEMP_HOT_DISCHARGE", "TEMP_COLD_DISCHARGE"}}) {
+        const Value& hot = *c.find(hot_key);
+        const Value& cold = *c.find(cold_key);
+        if (hot.as_number() < cold.as_number())
+            messages.push_back(temperature_order_warning(hot_key, hot, cold_key, cold));
+    }
+    return messages;
+}
+
 }  // namespace
 
 std::vector<RepeatedKey> repeated_keys(const std::vector<DuplicateKey>& duplicates) {
@@ -150,6 +164,7 @@ ConfigCheck check_vyr58641b_config(const Value& c, const std::vector<RepeatedKey
     }
     for (auto& message : storage_threshold_messages(thresholds(controller.cfg)))
         check.warnings.push_back(std::move(message));
+    for (auto& message : temperature_order_messages(c)) check.warnings.push_back(std::move(message));
     return check;
 }
 

@@ -52,7 +52,7 @@ AcceptedValues any_number(std::string unit) {
     return a;
 }
 
-// The encoder takes any number, but a thermistor network has only positive values.
+// A thermistor network has only positive values.
 AcceptedValues network_value(std::string unit) {
     AcceptedValues a = any_number(std::move(unit));
     a.positive = true;
@@ -94,6 +94,13 @@ AcceptedValues temperature(const List& args) {
 
 using TempSetter = Value (VYR072x::*)(const Value&, const Thermistor&) const;
 
+// The chip's encoder computes a code from any numbers, but a network value of zero or below
+// describes no thermistor: an RTH0 of 0 gives code 0 at every temperature, a negative BETA swaps
+// cold and hot.
+void require_physical_network(const List& args) {
+    for (std::size_t i = 1; i < args.size(); ++i) require(args[i].is_number() && args[i].as_number() > 0.0);
+}
+
 Encoder temperature_encoder(std::string name, std::function<Value(const List&)> call) {
     EncoderArgument temp{"temp", temperature, Thermistor::DEFAULT_T0 - 273.15};
     return {std::move(name),
@@ -101,7 +108,10 @@ Encoder temperature_encoder(std::string name, std::function<Value(const List&)> 
              fixed("rth0", network_value("Ω"), Thermistor::DEFAULT_RTH0),
              fixed("rdiv", network_value("Ω"), Thermistor::DEFAULT_RDIV),
              fixed("t0", network_value("K"), Thermistor::DEFAULT_T0)},
-            std::move(call)};
+            [call = std::move(call)](const List& args) {
+                require_physical_network(args);
+                return call(args);
+            }};
 }
 
 Encoder temperature_encoder(std::string name, TempSetter setter) {

@@ -33,4 +33,10 @@ std::string source_mode_warning(std::string_view key, const Value& mode) {
            " is not \"Constant Voltage\", \"MPPT\" or \"ZMPP\"; it is taken as MPPT";
 }
 
+std::string temperature_order_warning(std::string_view hot_key, const Value& hot, std::string_view cold_key,
+                                      const Value& cold) {
+    return std::string(hot_key) + ": " + value_text(hot) + " is below " + std::string(cold_key) + ": " +
+           value_text(cold) + "; no temperature is within these limits";
+}
+
 }  // namespace vyri2c

@@ -31,7 +31,8 @@ std::vector<RepeatedKey> repeated_keys(const std::vector<DuplicateKey>& duplicat
 // first missing key or refused value in reading order (a missing key named with a similar key of
 // the file), or the controller's own failure. Warnings: repeated keys, keys that the file format
 // does not know, source modes that are taken as MPPT and, when the chip can take the
-// configuration, the storage-threshold rules on the thresholds it would get.
+// configuration, the storage-threshold rules on the thresholds it would get and a hot
+// temperature limit below its cold one.
 ConfigCheck check_vyr58641b_config(const Value& yaml_cfg,
                                    const std::vector<RepeatedKey>& repeated = {});
 

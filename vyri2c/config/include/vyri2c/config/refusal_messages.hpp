@@ -25,5 +25,8 @@ std::string unknown_key_warning(std::string_view key, std::string_view similar =
 std::string repeated_key_warning(std::string_view key, int line);
 // "SRC1_MODE: Constant voltage is not "Constant Voltage", "MPPT" or "ZMPP"; it is taken as MPPT"
 std::string source_mode_warning(std::string_view key, const Value& mode);
+// "TEMP_HOT_CHARGE: 10 is below TEMP_COLD_CHARGE: 20; no temperature is within these limits"
+std::string temperature_order_warning(std::string_view hot_key, const Value& hot, std::string_view cold_key,
+                                      const Value& cold);
 
 }  // namespace vyri2c
