@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -175,4 +178,64 @@ TEST(KitStateFile, WithoutAUsableFolderTheKitWorksForThisProgramAlone) {
     EXPECT_EQ(kept.warnings[0].rfind("the simulated kit cannot keep its state (cannot open ", 0), 0u)
         << kept.warnings[0];
     EXPECT_NE(kept.warnings[0].find("); it forgets it when this program ends"), std::string::npos);
+}
+
+// Whatever lies at the state's path, opening the kit neither waits for a writer nor reads without
+// end: it is refused, named, and the kit powers up fresh. A FIFO that made it wait would hang here.
+TEST(KitStateFile, APathThatHoldsNoSmallRegularFileIsRefusedAtOnce) {
+    namespace fs = std::filesystem;
+    const auto path = vyrsim::kit_state_path();
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, " is not a regular file"},
+        {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", path); }, " is not a regular file"},
+        {"a state one byte too long",
+         [&] {
+             std::string text = vyrsim::kit_state_text({SimBench().kit->state(), std::chrono::system_clock::now()});
+             text.insert(0, "#" + std::string(32 * 1024 - text.size(), '-') + "\n");
+             write_file(path, text);
+         },
+         " is larger than 32768 bytes"},
+        {"a directory", [&] { fs::create_directories(path / "inside"); }, " is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path);
+        c.make();
+        KeptKit kept;
+        EXPECT_EQ(kept.connect().read_register(addr("VOVDIS")), 6);
+        ASSERT_GE(kept.warnings.size(), 1u);
+        EXPECT_EQ(kept.warnings[0], "the simulated kit's saved state cannot be used (" + path.string() + c.reason +
+                                        "); the kit powers up fresh");
+        if (fs::is_directory(fs::symlink_status(path))) {
+            ASSERT_EQ(kept.warnings.size(), 2u);
+            EXPECT_EQ(kept.warnings[1], "the simulated kit's state was not saved: " + path.string() + " is a directory");
+        } else {
+            EXPECT_EQ(kept.warnings.size(), 1u);
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << "the fresh kit's state replaced it";
+            EXPECT_NO_THROW(vyrsim::parse_kit_state(read_file(path)));
+        }
+    }
+}
+
+// A program killed while saving leaves its new file beside the state; the next save removes such
+// files, and only those.
+TEST(KitStateFile, ASaveRemovesWhatSavesCutOffLeftBehind) {
+    const auto folder = vyrsim::kit_state_path().parent_path();
+    const std::set<std::string> left_by_saves{"simulated_kit_state.txt.0.tmp", "simulated_kit_state.txt.4294967295.tmp"};
+    const std::set<std::string> others{"simulated_kit_state.txt.12a.tmp", "simulated_kit_state.txt..tmp",
+                                       "simulated_kit_state.txt.12.tmp.keep", "config.yaml.12.tmp",
+                                       "simulated_kit_state.txt.12"};
+    for (const auto& name : left_by_saves) write_file(folder / name, "format 1\nsaved_at");
+    for (const auto& name : others) write_file(folder / name, "kept");
+
+    KeptKit().connect().write_register(addr("VOVDIS"), 20);
+    std::set<std::string> expected = others;
+    expected.insert({"simulated_kit_state.txt", "simulated_kit_state.lock"});
+    EXPECT_EQ(files_in(folder), expected);
+    EXPECT_EQ(KeptKit().connect().read_register(addr("VOVDIS")), 20);
 }

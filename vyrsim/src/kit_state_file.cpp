@@ -1,27 +1,28 @@
 #include "vyrsim/kit_state_file.hpp"
 
 #include <chrono>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
 #include "vyri2c/config/atomic_file.hpp"
 #include "vyri2c/core/config_folder.hpp"
 #include "vyri2c/core/errors.hpp"
+#include "vyri2c/core/native_path.hpp"
 #include "vyrsim/kit_state_text.hpp"
+#include "vyrsim/small_file.hpp"
 
 namespace vyrsim {
 
 namespace {
 
-std::string read_text(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) throw vyri2c::FileError("cannot read " + path.string());
-    return text.str();
+// A state takes about 1.4 KB; this leaves room for other line ends and added comments, and is
+// still read in an instant by every program that opens the kit.
+constexpr std::size_t MAX_STATE_FILE_BYTES = 32 * 1024;
+
+bool is_a_folder(const std::filesystem::path& path) {
+    std::error_code ignored;
+    return std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored));
 }
 
 }  // namespace
@@ -46,17 +47,16 @@ KitStateHold::KitStateHold(Kit& kit, std::filesystem::path state_file, Warn warn
     : kit_(kit), state_file_(std::move(state_file)), warn_(std::move(warn)), lock_(std::move(lock)) {}
 
 void KitStateHold::load() {
-    std::error_code error;
-    if (!std::filesystem::exists(state_file_, error) && !error) {
-        kit_.power_up();
-        return;
-    }
     try {
-        if (error) throw vyri2c::FileError("cannot read " + state_file_.string() + ": " + error.message());
-        const SavedKitState saved = parse_kit_state(read_text(state_file_));
+        const auto text = read_small_file(state_file_, MAX_STATE_FILE_BYTES);
+        if (!text) {
+            kit_.power_up();
+            return;
+        }
+        const SavedKitState saved = parse_kit_state(*text);
         kit_.restore(saved.kit, std::chrono::system_clock::now() - saved.saved_at);
     } catch (const vyri2c::FormatError& e) {
-        power_up_fresh(state_file_.string() + ": " + e.what());
+        power_up_fresh(vyri2c::path_text(state_file_) + ": " + e.what());
     } catch (const vyri2c::FileError& e) {
         power_up_fresh(e.what());
     }
@@ -68,10 +68,16 @@ void KitStateHold::power_up_fresh(const std::string& reason) {
 }
 
 KitStateHold::~KitStateHold() {
+    // The lock keeps every other saver out, so what matches a new file's name was left by a
+    // program killed while saving.
+    vyri2c::remove_interrupted_replacements(state_file_);
     try {
         vyri2c::replace_file_content(state_file_, kit_state_text({kit_.state(), std::chrono::system_clock::now()}));
     } catch (const vyri2c::FileError& e) {
-        warn_("the simulated kit's state was not saved: " + std::string(e.what()));
+        // Renaming over a folder fails with a reason that does not name it.
+        const std::string reason =
+            is_a_folder(state_file_) ? vyri2c::path_text(state_file_) + " is a directory" : e.what();
+        warn_("the simulated kit's state was not saved: " + reason);
     }
 }
 

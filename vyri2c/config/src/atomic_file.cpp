@@ -1,5 +1,6 @@
 #include "vyri2c/config/atomic_file.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,9 @@ int flush_to_disk(std::FILE* file) {
 #endif
 }
 
+// A new file is named after its target: the target's name, a dot, a decimal number and this.
+constexpr const char* TEMPORARY_SUFFIX = ".tmp";
+
 // A fresh file beside the target; "x" refuses to open one that exists already.
 std::FILE* create_temporary(const std::filesystem::path& path, std::filesystem::path& temporary) {
     std::random_device random;
@@ -35,14 +39,37 @@ std::FILE* create_temporary(const std::filesystem::path& path, std::filesystem::
         temporary = path;
         temporary += ".";
         temporary += std::to_string(random());
-        temporary += ".tmp";
+        temporary += TEMPORARY_SUFFIX;
         if (std::FILE* file = open_file(temporary, "wx")) return file;
         if (errno != EEXIST) break;
     }
     throw FileError("cannot write " + path_text(path) + ": " + std::strerror(errno));
 }
 
+bool is_temporary_of(const std::filesystem::path& target, const std::filesystem::path& file) {
+    const auto name = file.filename().native();
+    const auto prefix = target.filename().native() + std::filesystem::path(".").native();
+    const auto suffix = std::filesystem::path(TEMPORARY_SUFFIX).native();
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()),
+                       name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                       [](auto c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
+
+void remove_interrupted_replacements(const std::filesystem::path& path) {
+    const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::error_code error;
+    for (std::filesystem::directory_iterator entries(folder, error), end; !error && entries != end;
+         entries.increment(error)) {
+        std::error_code ignored;
+        if (is_temporary_of(path, entries->path()) && entries->is_regular_file(ignored) && !entries->is_symlink(ignored))
+            std::filesystem::remove(entries->path(), ignored);
+    }
+}
 
 void replace_file_content(const std::filesystem::path& path, std::string_view content) {
     std::filesystem::path temporary;

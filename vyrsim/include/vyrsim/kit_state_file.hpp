@@ -37,14 +37,15 @@ class KitStateHold {
 public:
     // Takes the lock and gives the kit the saved state, the time since it was saved counting as
     // idle time; without a state file the kit powers up fresh, and with one that cannot be used
-    // too, with a warning. Nothing while another connection has the kit; FileError when the lock
-    // file cannot be made.
+    // (damaged, of another format, not a regular file, too large) too, with a warning naming why.
+    // Nothing while another connection has the kit; FileError when the lock file cannot be made.
     static std::unique_ptr<KitStateHold> take(Kit& kit, const std::filesystem::path& state_file, Warn warn);
 
     KitStateHold(const KitStateHold&) = delete;
     KitStateHold& operator=(const KitStateHold&) = delete;
-    // Saves the kit's state, replacing the file at once; a failure is only warned about, since
-    // the connection has done its work by then.
+    // Saves the kit's state, replacing the file at once, and removes what saves cut off by a
+    // killed program left; a failure is only warned about, since the connection has done its
+    // work by then.
     ~KitStateHold();
 
 private:

@@ -11,4 +11,10 @@ namespace vyri2c {
 // new one is removed, and FileError names the path and the system's reason.
 void replace_file_content(const std::filesystem::path& path, std::string_view content);
 
+// Removes the new files that replace_file_content left beside the path when it was cut off (the
+// program killed while writing), and nothing else. Only for a caller that knows no other program
+// is replacing the same file meanwhile, such as the holder of a lock on it. Failures are ignored:
+// such files only take room.
+void remove_interrupted_replacements(const std::filesystem::path& path);
+
 }  // namespace vyri2c
