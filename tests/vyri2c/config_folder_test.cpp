@@ -65,6 +65,23 @@ TEST(ConfigFolder, EmptyXdgFallsBackToDotConfigInHome) {
     fs::remove_all(home);
 }
 
+// The same place from every working folder: a relative XDG_CONFIG_HOME counts as unset.
+TEST(ConfigFolder, RelativeXdgConfigHomeIsIgnored) {
+    const auto home = scratch("");
+    const auto working = scratch("_working");
+    fs::create_directories(working);
+    const auto old_working = fs::current_path();
+    fs::current_path(working);
+    ScopedEnv xdg("XDG_CONFIG_HOME", std::string("relative/config"));
+    ScopedEnv home_env("HOME", home.string());
+    const auto folder = vyri2c::config_folder("VYR58641");
+    fs::current_path(old_working);
+    EXPECT_EQ(folder, home / ".config" / "VYR58641");
+    EXPECT_TRUE(fs::is_empty(working)) << "nothing made under the working folder";
+    fs::remove_all(home);
+    fs::remove_all(working);
+}
+
 TEST(ConfigFolder, AFileInTheWayIsAFileError) {
     const auto base = scratch("");
     fs::create_directories(base);

@@ -32,8 +32,10 @@ std::filesystem::path config_base_folder() {
 #elif defined(__APPLE__)
     return home_folder() / "Library" / "Application Support";
 #else
+    // The XDG rules make a relative path invalid, to be ignored: otherwise every working folder
+    // would get a configuration of its own.
     auto base = environment_folder("XDG_CONFIG_HOME");
-    return base.empty() ? home_folder() / ".config" : base;
+    return base.empty() || base.is_relative() ? home_folder() / ".config" : base;
 #endif
 }
 

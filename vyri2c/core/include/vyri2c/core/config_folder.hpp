@@ -8,7 +8,7 @@
 namespace vyri2c {
 
 // The platform's base folder: APPDATA on Windows, ~/Library/Application Support on macOS,
-// otherwise XDG_CONFIG_HOME or ~/.config.
+// otherwise XDG_CONFIG_HOME when it is an absolute path, or ~/.config.
 std::filesystem::path config_base_folder();
 
 // config_base_folder() / name, created with any missing parents; FileError when that fails.
