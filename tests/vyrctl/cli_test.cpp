@@ -37,7 +37,7 @@ TEST(VyrctlCalc, PrintsResultsAndErrorsByTheContract) {
         {{"BUCKCFG_to_buck_voltage", "0x8A"}, 0, "3.3\n", ""},
         {{"SRCxREGUx_LVL_setter", "1.0"}, 0, "[8, 10]\n", ""},
         {{"SRCxREGUx_LVL_setter", "4.5"}, 1, "",
-         "AssertionError: The SRC level specified in the Yaml file is out of range\n"},
+         "AssertionError: The SRC level specified in the Yaml file is out of range; choose 0.0 to 4.455 V\n"},
         {{"SRCx_to_voltage", "58"}, 1, "", "ValueError: The register value is not within the authorized values\n"},
         {{"SRCLOW_setter"}, 0, "0\n", ""},
         {{"SRCLOW_setter", "thres_src2=0.6", "thres_src1=0.3"}, 0, "59\n", ""},

@@ -5,7 +5,9 @@
 
 #include "closest_name.hpp"
 #include "commands.hpp"
+#include "register_codes.hpp"
 #include "vyri2c/config/encoder_arguments.hpp"
+#include "vyri2c/config/refusal_messages.hpp"
 #include "vyri2c/core/ascii_text.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/registry/operations.hpp"
@@ -54,6 +56,20 @@ std::string usage(const vyri2c::Operation* op) {
            "Run 'vyrctl calc --help' for the operations and their arguments.\n";
 }
 
+// A refusal with what the refused argument accepts: a bare one of an encoder or a decoder gets it
+// in place of nothing, an encoder's own words get it after them.
+std::optional<std::string> explained_refusal(const vyri2c::Operation& op, const vyri2c::List& args,
+                                             const std::string& message) {
+    vyri2c::NamedArgs given;
+    for (std::size_t i = 0; i < args.size(); ++i) given.emplace_back(op.params[i].name, args[i]);
+    if (auto refused = vyri2c::encoder_argument_refusal(op.name, given)) {
+        if (message.empty()) return vyri2c::refused_value_text(refused->value, refused->accepted);
+        return message + "; choose " + vyri2c::accepted_text(refused->accepted, refused->value);
+    }
+    if (message.empty()) return register_code_refusal(op, args);
+    return std::nullopt;
+}
+
 void calculate(Context& ctx, const std::vector<std::string>& words) {
     ctx.usage = usage(nullptr);
     if (words.empty()) throw vyri2c::UsageError("an operation NAME is required");
@@ -76,14 +92,13 @@ void calculate(Context& ctx, const std::vector<std::string>& words) {
         else
             positional.push_back(std::move(value));
     }
+    const vyri2c::List args = vyri2c::bind_arguments(*op, positional, named);
+    // A register holds a byte, whatever a decoder would make of a larger number.
+    if (auto refusal = register_byte_refusal(*op, args)) throw vyri2c::AssertionError(*refusal);
     try {
-        ctx.out << vyri2c::invoke(*op, positional, named).str() << "\n";
+        ctx.out << op->call(args).str() << "\n";
     } catch (const vyri2c::AssertionError& e) {
-        // A bare refusal of an encoder gets what the refused argument accepts.
-        if (*e.what()) throw;
-        vyri2c::NamedArgs given = named;
-        for (std::size_t i = 0; i < positional.size(); ++i) given.emplace_back(op->params[i].name, positional[i]);
-        auto reason = vyri2c::encoder_refusal(op->name, given);
+        auto reason = explained_refusal(*op, args, e.what());
         if (!reason) throw;
         throw vyri2c::AssertionError(*reason);
     }

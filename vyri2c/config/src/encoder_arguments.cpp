@@ -233,8 +233,8 @@ std::optional<RefusedArgument> refused_argument(const Encoder& encoder,
     return std::nullopt;
 }
 
-std::optional<std::string> encoder_refusal(std::string_view name,
-                                           const std::vector<std::pair<std::string, Value>>& arguments) {
+std::optional<ArgumentRefusal> encoder_argument_refusal(
+    std::string_view name, const std::vector<std::pair<std::string, Value>>& arguments) {
     const Encoder* encoder = find_encoder(name);
     if (!encoder) return std::nullopt;
     std::vector<std::optional<Value>> given(encoder->arguments.size());
@@ -246,7 +246,14 @@ std::optional<std::string> encoder_refusal(std::string_view name,
     }
     auto refused = refused_argument(*encoder, given);
     if (!refused) return std::nullopt;
-    return refused_value_text(*given[refused->position], refused->accepted);
+    return ArgumentRefusal{*given[refused->position], std::move(refused->accepted)};
+}
+
+std::optional<std::string> encoder_refusal(std::string_view name,
+                                           const std::vector<std::pair<std::string, Value>>& arguments) {
+    auto refused = encoder_argument_refusal(name, arguments);
+    if (!refused) return std::nullopt;
+    return refused_value_text(refused->value, refused->accepted);
 }
 
 }  // namespace vyri2c

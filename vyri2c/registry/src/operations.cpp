@@ -27,7 +27,7 @@ const Operation* find_operation(std::string_view name) {
     return it != ops.end() && it->name == name ? &*it : nullptr;
 }
 
-Value invoke(const Operation& op, const List& positional, const NamedArgs& named) {
+List bind_arguments(const Operation& op, const List& positional, const NamedArgs& named) {
     if (positional.size() > op.params.size())
         throw UsageError(op.name + " takes at most " + std::to_string(op.params.size()) + " arguments");
     std::vector<std::optional<Value>> bound(op.params.size());
@@ -47,7 +47,11 @@ Value invoke(const Operation& op, const List& positional, const NamedArgs& named
         if (!bound[i]) throw UsageError(op.name + " is missing argument '" + op.params[i].name + "'");
         args.push_back(*bound[i]);
     }
-    return op.call(args);
+    return args;
+}
+
+Value invoke(const Operation& op, const List& positional, const NamedArgs& named) {
+    return op.call(bind_arguments(op, positional, named));
 }
 
 Value invoke(std::string_view name, const List& positional, const NamedArgs& named) {

@@ -45,8 +45,17 @@ struct RefusedArgument {
 std::optional<RefusedArgument> refused_argument(const Encoder& encoder,
                                                 const std::vector<std::optional<Value>>& given);
 
-// "9.9 is not accepted; choose 2.4 to 3.581 V" for the first refused argument of a call given by
-// parameter name; nothing when the encoder is not one of the above or accepts each argument.
+struct ArgumentRefusal {
+    Value value;
+    AcceptedValues accepted;
+};
+
+// The first refused argument of a call given by parameter name, with what it accepts; nothing
+// when the encoder is not one of the above or accepts each argument.
+std::optional<ArgumentRefusal> encoder_argument_refusal(
+    std::string_view encoder, const std::vector<std::pair<std::string, Value>>& arguments);
+
+// "9.9 is not accepted; choose 2.4 to 3.581 V" for that argument.
 std::optional<std::string> encoder_refusal(std::string_view encoder,
                                            const std::vector<std::pair<std::string, Value>>& arguments);
 

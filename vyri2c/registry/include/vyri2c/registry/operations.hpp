@@ -30,7 +30,10 @@ using NamedArgs = std::vector<std::pair<std::string, Value>>;
 const std::vector<Operation>& operations();
 const Operation* find_operation(std::string_view name);
 
-// Binds positional and named arguments to the parameters (UsageError on a mismatch) and calls.
+// One value per parameter from positional and named arguments, defaults filled in; UsageError on
+// a mismatch.
+List bind_arguments(const Operation& op, const List& positional, const NamedArgs& named = {});
+// Binds the arguments as above and calls.
 Value invoke(const Operation& op, const List& positional, const NamedArgs& named = {});
 // Looks the operation up by name (UsageError when unknown) and invokes it.
 Value invoke(std::string_view name, const List& positional, const NamedArgs& named = {});
