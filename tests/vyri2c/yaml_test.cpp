@@ -174,6 +174,24 @@ TEST(YamlErrors, NameTheSourceLineAndColumn) {
         EXPECT_EQ(error_of(text).substr(0, std::string(message).size()), message) << text;
 }
 
+TEST(YamlErrors, ATabThatIndentsSaysSo) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a:\n\tb: 1\n", "t.yaml, line 2, column 1: tabs cannot indent YAML; use spaces"},
+        {"a: 1\n\tb: 2\n", "t.yaml, line 2, column 1: tabs cannot indent YAML; use spaces"},
+        {"a:\n  b: 1\n  \tc: 2\n", "t.yaml, line 3, column 3: tabs cannot indent YAML; use spaces"},
+        {"a:\n\t- 1\n", "t.yaml, line 2, column 1: tabs cannot indent YAML; use spaces"},
+        {"a: 1\r\n\r\n\tb: 2\r\n", "t.yaml, line 3, column 1: tabs cannot indent YAML; use spaces"},
+        {"\xEF\xBB\xBF\ta: 1\n", "t.yaml, line 1, column 1: tabs cannot indent YAML; use spaces"},
+        {"\xC3\xA4: 1\n\tb: 2\n", "t.yaml, line 2, column 1: tabs cannot indent YAML; use spaces"},
+        // Tabs elsewhere are no indentation; other mistakes keep libyaml's words.
+        {"a: 1\t# note\nb:\t2\n", "no error"},
+        {"a: [1,\n\t2]\n", "no error"},
+        {"a:\n  b: @\n", "t.yaml, line 2, column 6: found character that cannot start any token"},
+    };
+    for (const auto& [text, message] : cases)
+        EXPECT_EQ(error_of(text).substr(0, std::string(message).size()), message) << text;
+}
+
 TEST(YamlErrors, AliasExpansionAndNestingAreBounded) {
     std::string laughs = "a: &a [x, x, x, x, x, x, x, x, x, x]\n";
     for (char c = 'b'; c <= 'j'; ++c)

@@ -137,11 +137,28 @@ private:
             }
             fail(mark, problem);
         }
+        if (p.error == YAML_SCANNER_ERROR && tab_in_indentation(p.problem_mark))
+            fail(p.problem_mark, "tabs cannot indent YAML; use spaces");
         if (p.context)
             problem += " (" + std::string(p.context) + " at line " +
                        std::to_string(p.context_mark.line + 1) + ", column " +
                        std::to_string(p.context_mark.column + 1) + ")";
         fail(p.problem_mark, problem);
+    }
+
+    // libyaml says of a tab before a line's content only that it starts no token, or that it
+    // violates the indentation of a scalar it was not part of.
+    bool tab_in_indentation(const yaml_mark_t& mark) const {
+        std::size_t start = text_.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+        for (std::size_t line = 0; line < mark.line; ++line) {
+            start = text_.find_first_of("\r\n", start);
+            if (start == std::string_view::npos) return false;
+            start += text_.compare(start, 2, "\r\n") == 0 ? 2 : 1;
+        }
+        // Indentation is ASCII, so its columns are its bytes.
+        for (std::size_t i = start; i < text_.size() && (text_[i] == ' ' || text_[i] == '\t'); ++i)
+            if (i - start == mark.column) return text_[i] == '\t';
+        return false;
     }
 
     static std::string_view tag_of(const unsigned char* tag) {
