@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <deque>
 #include <memory>
 
 #include "../vyri2c/recording_link.hpp"
@@ -11,6 +12,7 @@
 #include "vyr_controller/framework/choice_box.hpp"
 #include "vyr_controller/framework/controls_list.hpp"
 #include "vyri2c/chips/vyr58641b.hpp"
+#include "vyri2c/bridges/connection_failure.hpp"
 
 using vyr_framework::CommandLine;
 using vyr_framework::PortEntry;
@@ -251,6 +253,16 @@ private slots:
 
     void register_access_reports_a_missing_kit() {
         auto wire = std::make_shared<Wire>();
+        // The bridge answers the alignment check; the chip answers reads from this queue.
+        auto chip_replies = std::make_shared<std::deque<std::vector<std::uint8_t>>>();
+        wire->answer = [chip_replies](const std::vector<std::uint8_t>& frame) -> std::vector<std::uint8_t> {
+            if (frame == std::vector<std::uint8_t>{'R', 0, 1, 'P'}) return {0xF0, 0x02};
+            const bool chip_read = frame.size() == 8 && frame[0] == 'S' && frame[4] == 'S';
+            if (!chip_read || chip_replies->empty()) return {};
+            auto reply = chip_replies->front();
+            chip_replies->pop_front();
+            return reply;
+        };
         vyr_framework::GuiEnvironment environment;
         environment.list_ports = gui_test::fixed_ports({{"ttyUSB0", 1027, 24577, "kit"}});
         auto opened = std::make_shared<std::vector<std::string>>();
@@ -263,23 +275,25 @@ private slots:
         auto window = gui_test::make_window(environment, chip);
         auto& gui = *window.gui;
         using Message = vyr_framework::RecordingDialogs::Message;
-        const Message not_connected{"error", "Error", chip.ERROR_I2C_NOT_CONNECTED};
+        const auto not_connected = [&chip](const std::string& cause) {
+            return Message{"error", "Error", chip.ERROR_I2C_NOT_CONNECTED + "\n" + cause};
+        };
 
-        wire->replies = {0x12, 0x34};
+        chip_replies->push_back({0x12, 0x34});
         QCOMPARE(gui.read_registers_and_check_i2c(3, 2), std::optional(std::vector<int>{0x12, 0x34}));
-        QCOMPARE(wire->frames.back(),
-                 (std::vector<std::uint8_t>{'S', 162, 1, 3, 'S', 163, 2, 'P'}));
+        QCOMPARE(wire->frames, (std::vector<std::vector<std::uint8_t>>{{'R', 0, 1, 'P'},
+                                                                       {'S', 162, 1, 3, 'S', 163, 2, 'P'}}));
         QVERIFY(window.dialogs->messages.empty());
         QCOMPARE(*opened, std::vector<std::string>{"ttyUSB0"});
 
-        wire->replies = {0x00};
+        chip_replies->push_back({0x00});
         QVERIFY(gui.write_registers_and_check_i2c(5, 7));
         QCOMPARE(wire->frames[wire->frames.size() - 2],
                  (std::vector<std::uint8_t>{'S', 162, 2, 5, 7, 'P'}));
 
-        // The chip does not answer the check read.
+        // The chip does not answer the check read, nor the bridge its status request.
         QVERIFY(!gui.write_registers_and_check_i2c(5, std::vector<int>{1, 2}));
-        QVERIFY(window.dialogs->messages.back() == not_connected);
+        QVERIFY(window.dialogs->messages.back() == not_connected(vyri2c::bridge_silent()));
 
         wire->unplugged = true;
         QCOMPARE(gui.read_registers_and_check_i2c(0, 49), std::nullopt);
@@ -288,7 +302,7 @@ private slots:
         gui.comp_port_var.set("");
         QVERIFY(!gui.write_registers_and_check_i2c(0, 1));
         QCOMPARE(window.dialogs->messages.size(), std::size_t{3});
-        QVERIFY(window.dialogs->messages.back() == not_connected);
+        QVERIFY(window.dialogs->messages.back() == not_connected("no COM port selected"));
     }
 };
 

@@ -86,7 +86,8 @@ TEST(VyrctlMessages, WarningsGoToStderrAndTheCommandGoesOn) {
         "warning: unknown key FUTURE_KEY is ignored\n"
         "warning: SRC2_MODE: Constant voltage is not \"Constant Voltage\", \"MPPT\" or \"ZMPP\"; it is taken as MPPT\n"
         "warning: Vchrdy should be at least 100mV below Vovch\n"
-        "         It is forbidden to have Vchrdy superior or even equal to Vovch.\n";
+        "         It is forbidden to have Vchrdy superior or even equal to Vovch.\n"
+        "note: VCHRDY 3.8 V is stored as 3.806 V\n";
 
     auto image = run_vyrctl({"image", file});
     EXPECT_EQ(image.status, 0);

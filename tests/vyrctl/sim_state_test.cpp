@@ -71,8 +71,6 @@ void write_edited_configuration() {
     ASSERT_EQ(written.status, 0) << written.err;
 }
 
-const char* NOT_CONNECTED = "Could not write/read VYR registers.\n";
-
 }  // namespace
 
 TEST(SimulatedKitState, AReadAfterAWriteShowsWhatWasWritten) {
@@ -108,7 +106,8 @@ TEST(SimulatedKitState, WhileAnotherProgramHasTheKitItIsBusy) {
         const auto read = run_vyrctl({"read", "--port", "SIM"});
         EXPECT_EQ(read.status, 1);
         EXPECT_EQ(read.out, "");
-        EXPECT_EQ(read.err.rfind(NOT_CONNECTED, 0), 0u) << read.err;
+        // Another program's hold is no question of the USB connection.
+        EXPECT_EQ(read.err, "Port SIM is busy: another program is using it.\n");
 
         const auto power_cycle = run_vyr_sim("--power-cycle");
         EXPECT_EQ(power_cycle.status, 1);

@@ -31,6 +31,8 @@ TEST(ConnectionFailureCause, ComesFromTheErrorWithoutAnotherWordToTheKit) {
                                                        port_busy("/dev/ttyUSB0"))),
               "Port /dev/ttyUSB0 is busy: another program is using it.");
     EXPECT_EQ(connection_failure_cause(SerialError("Unknown OS")), "Unknown OS");
+    EXPECT_FALSE(concerns_usb_link(SerialPortError("locked", port_busy("SIM"), false)));
+    EXPECT_TRUE(concerns_usb_link(SerialPortError("gone", port_lost("SIM"))));
 
     auto wire = std::make_shared<Wire>();
     SC18IM704PWJ bridge(81, std::make_unique<RecordingLink>(wire));
@@ -38,7 +40,8 @@ TEST(ConnectionFailureCause, ComesFromTheErrorWithoutAnotherWordToTheKit) {
         bridge.read_n_registers(0, 3);
         FAIL() << "a silent kit answered";
     } catch (const BridgeError& e) {
-        EXPECT_EQ(connection_failure_cause(e), "No reply from the kit within 2 s.");
+        EXPECT_EQ(connection_failure_cause(e), bridge_silent());
+        EXPECT_TRUE(concerns_usb_link(e));
     }
-    EXPECT_EQ(wire->frames.size(), 1u) << "only the read frame went out";
+    EXPECT_EQ(wire->frames.size(), 2u) << "the read frame, then the request of the bridge's I2C status";
 }

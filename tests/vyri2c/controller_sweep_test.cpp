@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "recording_link.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/bridges/sc18im704pwj.hpp"
@@ -16,22 +18,28 @@ using namespace vyri2c;
 
 namespace {
 
-// Records the bursts written; reads answer with zeros.
+// Records the bursts written and keeps them as a chip would, except in a stuck register.
 class RecordingDriver : public I2cDriver {
 public:
     RecordingDriver() : I2cDriver(81) {}
     std::vector<int> read_n_registers(int reg, int n) override {
         reads.emplace_back(reg, n);
-        return std::vector<int>(static_cast<std::size_t>(n), 0);
+        return {memory.begin() + reg, memory.begin() + reg + n};
     }
     int read_register(int reg) override { return read_n_registers(reg, 1)[0]; }
     void write_n_registers(int reg, const std::vector<int>& data) override {
         writes.emplace_back(reg, data);
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            const auto address = static_cast<std::size_t>(reg) + i;
+            if (static_cast<int>(address) != stuck) memory[address] = data[i];
+        }
     }
     void write_register(int reg, int data) override { write_n_registers(reg, {data}); }
 
     std::vector<std::pair<int, std::vector<int>>> writes;
     std::vector<std::pair<int, int>> reads;
+    std::vector<int> memory = std::vector<int>(256, 0);
+    int stuck = -1;
 };
 
 // A one-entry image that shows which mapping was applied last.
@@ -127,6 +135,48 @@ TEST(Sweep, StopsWhenTheInputEndsOrAStepFails) {
     std::istringstream enter("\n");
     EXPECT_THROW(chip.loop_configs(incomplete, enter, out), KeyError);
     EXPECT_EQ(driver.writes.size(), 2u);
+}
+
+TEST(Sweep, EachStepIsReadBackAndADifferenceStopsTheSweepThere) {
+    RecordingDriver driver;
+    SweepController controller(&driver);
+    Value mapping = Map{{"A", List{1, 2, 3}}};
+    std::istringstream in("\n\n\n");
+    std::ostringstream out;
+    controller.loop_configs(mapping, in, out);
+    EXPECT_EQ(driver.reads, (std::vector<std::pair<int, int>>(3, {0, 1}))) << "one read of the image per step";
+
+    RecordingDriver stuck;
+    stuck.stuck = 0;
+    SweepController failing(&stuck);
+    std::istringstream enter("\n\n\n");
+    try {
+        failing.loop_configs(mapping, enter, out);
+        FAIL() << "a step whose register kept its old value passed";
+    } catch (const ReadBackError& e) {
+        EXPECT_EQ(e.lines(), std::vector<std::string>{"ENTRY (0x00): wrote 0x01, read back 0x00"});
+    }
+    EXPECT_EQ(failing.applied.size(), 1u) << "the sweep stops at the failed step";
+}
+
+TEST(ReadBackCheck, ComparesWritableRegistersExceptCtrl) {
+    VYR58641B_Controller controller;
+    controller.cfg["CTRL"].value = 1;
+    controller.cfg["VOVCH"].value = 0x5B;
+    auto read = controller.cfg.register_values_to_list();
+    read[23] = 0;         // CTRL: the chip acts on it rather than keeping it
+    read[0] = 0x11;       // VERSION: read-only
+    read[44] = 0x31;      // PN0: read-only
+    EXPECT_TRUE(compare_read_back(controller.cfg, read).matches());
+
+    read[controller.cfg["VOVCH"].address] = 0x50;
+    const auto read_back = compare_read_back(controller.cfg, read);
+    EXPECT_EQ(read_back.differing, std::vector<int>{controller.cfg["VOVCH"].address});
+    EXPECT_EQ(describe_registers(read_back),
+              std::vector<std::string>{
+                  fmt::format("VOVCH (0x{:02X}): wrote 0x5B, read back 0x50", controller.cfg["VOVCH"].address)});
+
+    EXPECT_THROW(compare_read_back(controller.cfg, std::vector<int>(48, 0)), ValueError);
 }
 
 TEST(BridgeTransfers, TheImageGoesOutAsOneBurstAndIsReadBackFromAddressZero) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -22,6 +23,8 @@ struct Wire {
     // For each discard of the input, the number of frames written before it.
     std::vector<std::size_t> discards;
     bool unplugged = false;
+    // When set, answers each frame written (the bridge's reply) by appending to the replies.
+    std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>& frame)> answer;
 };
 
 class RecordingLink : public vyri2c::SerialLink {
@@ -32,6 +35,8 @@ public:
         if (wire_->unplugged) throw vyri2c::SerialError("device disconnected");
         wire_->frames.emplace_back(bytes.begin(), bytes.end());
         wire_->write_timeouts.push_back(timeout);
+        if (wire_->answer)
+            for (std::uint8_t byte : wire_->answer(wire_->frames.back())) wire_->replies.push_back(byte);
     }
 
     // An empty queue answers "nothing arrived" at once, so short reads cost no waiting.

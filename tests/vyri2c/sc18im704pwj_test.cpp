@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -13,6 +14,7 @@
 using namespace vyri2c;
 using Bytes = std::vector<std::uint8_t>;
 using std::chrono::milliseconds;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -31,7 +33,7 @@ std::vector<int> iota_values(int count, int first) {
 
 }  // namespace
 
-TEST(SC18IM704PWJ, ReadsSendOneTransactionAndWaitTwoSecondsPerReplyByte) {
+TEST(SC18IM704PWJ, ReadsSendOneTransactionWaitTwoSecondsPerReplyByteThenAQuietTime) {
     struct Case {
         const char* name;
         int reg, n;
@@ -46,12 +48,12 @@ TEST(SC18IM704PWJ, ReadsSendOneTransactionAndWaitTwoSecondsPerReplyByte) {
         Kit kit;
         const auto expected = iota_values(c.n, 0);
         kit.wire->replies.assign(expected.begin(), expected.end());
-        kit.wire->replies.push_back(0xEE);  // must stay unread
 
         EXPECT_EQ(kit.bridge.read_n_registers(c.reg, c.n), expected) << c.name;
         EXPECT_EQ(kit.wire->frames, std::vector<Bytes>{c.frame}) << c.name;
-        EXPECT_EQ(kit.wire->read_timeouts, std::vector<milliseconds>(c.n, milliseconds(2000))) << c.name;
-        EXPECT_EQ(kit.wire->replies.size(), 1u) << c.name;
+        auto timeouts = std::vector<milliseconds>(c.n, milliseconds(2000));
+        timeouts.push_back(SC18IM704PWJ::QUIET_TIME);
+        EXPECT_EQ(kit.wire->read_timeouts, timeouts) << c.name;
     }
 }
 
@@ -98,18 +100,19 @@ TEST(SC18IM704PWJ, InputLeftOverIsDiscardedBeforeEveryRequestSoItCannotPassForTh
         const char* name;
         std::function<std::vector<int>(SC18IM704PWJ&)> call;
         Bytes frame;
+        std::deque<std::uint8_t> reply;
     };
     const Case cases[] = {
         {"register", [](auto& b) { return std::vector<int>{b.read_register(5)}; },
-         {0x53, 0xA2, 0x01, 0x05, 0x53, 0xA3, 0x01, 0x50}},
+         {0x53, 0xA2, 0x01, 0x05, 0x53, 0xA3, 0x01, 0x50}, {0x42}},
         {"burst", [](auto& b) { return b.read_n_registers(0x1C, 2); },
-         {0x53, 0xA2, 0x01, 0x1C, 0x53, 0xA3, 0x02, 0x50}},
-        {"GPIO port", [](auto& b) { return std::vector<int>{b.read_gpio_port()}; }, {0x49, 0x50}},
+         {0x53, 0xA2, 0x01, 0x1C, 0x53, 0xA3, 0x02, 0x50}, {0x42, 0x43}},
+        {"GPIO port", [](auto& b) { return std::vector<int>{b.read_gpio_port()}; }, {0x49, 0x50}, {0x42}},
     };
     for (const auto& c : cases) {
         Kit kit;
         kit.wire->stale = {0xEE, 0xEF};  // a reply that came after an earlier read gave up
-        kit.wire->replies = {0x42, 0x43};
+        kit.wire->replies = c.reply;
         const auto answer = c.call(kit.bridge);
         EXPECT_EQ(answer.front(), 0x42) << c.name;
         EXPECT_EQ(kit.wire->discards, std::vector<std::size_t>{0}) << c.name << ": discarded before the frame";
@@ -128,10 +131,10 @@ TEST(SC18IM704PWJ, SlaveAddressBytesFollowTheConstructionAddress) {
 
 TEST(SC18IM704PWJ, GpioReadSendsItsFrameAndTakesOneByte) {
     Kit kit;
-    kit.wire->replies = {0xFE, 0x01};
+    kit.wire->replies = {0xFE};
     EXPECT_EQ(kit.bridge.read_gpio_port(), 0xFE);
     EXPECT_EQ(kit.wire->frames, (std::vector<Bytes>{{0x49, 0x50}}));
-    EXPECT_EQ(kit.wire->read_timeouts, std::vector<milliseconds>{milliseconds(2000)});
+    EXPECT_EQ(kit.wire->read_timeouts, (std::vector<milliseconds>{milliseconds(2000), SC18IM704PWJ::QUIET_TIME}));
 }
 
 TEST(SC18IM704PWJ, FrameByteOutOfRangeIsRejectedBeforeAnythingIsSent) {
@@ -176,10 +179,12 @@ TEST(SC18IM704PWJ, MissingReplyByteFailsTheWholeReadAtThatByte) {
     } catch (const ShortReadError& e) {
         EXPECT_NE(std::string(e.what()).find("2 of 3"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(kit.wire->read_timeouts.size(), 3u);
+    // Three reply bytes waited for, then the bridge's I2C status asked for.
+    EXPECT_EQ(kit.wire->read_timeouts,
+              (std::vector<milliseconds>{2000ms, 2000ms, 2000ms, SC18IM704PWJ::BRIDGE_REPLY_TIMEOUT}));
 
     // The next call starts clean: the dropped bytes do not leak into it.
-    kit.wire->replies = {0x33};
+    kit.wire->answer = [](const Bytes& frame) { return frame[0] == 'R' ? Bytes{0xF0, 0x02} : Bytes{0x33}; };
     EXPECT_EQ(kit.bridge.read_register(0), 0x33);
 }
 

@@ -10,7 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "connection_cause.hpp"
 #include "pseudo_terminal.hpp"
+#include "simulator_process.hpp"
+#include "vyri2c/bridges/connection_failure.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/registry/operations.hpp"
 #include "vyri2c/bridges/sc18im704pwj.hpp"
@@ -23,67 +26,11 @@ namespace {
 
 int addr(const char* name) { return vyri2c::VYR58641B::get().REG()[name].address; }
 
-// The simulator program, as the build names it.
-std::filesystem::path simulator_program() { return VYR_SIM_PROGRAM; }
-
-// `vyr-sim --pty` as a user starts it; stopped with SIGTERM like Ctrl-C.
-class SimulatorProcess {
-public:
-    explicit SimulatorProcess(std::vector<std::string> extra) {
-        const auto program = simulator_program().string();
-        std::vector<std::string> args{program, "--pty"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        int out[2];
-        if (pipe(out) != 0) throw std::runtime_error("pipe");
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        stdout_ = fdopen(out[0], "r");
-        char line[128] = {};
-        if (!stdout_ || !fgets(line, sizeof line, stdout_)) throw std::runtime_error("vyr-sim printed no port name");
-        port_ = line;
-        port_.erase(port_.find_last_not_of('\n') + 1);
-    }
-    ~SimulatorProcess() {
-        if (pid_ > 0 && !exited_) stop();
-        if (stdout_) fclose(stdout_);
-    }
-
-    const std::string& port() const { return port_; }
-
-    // The exit status after SIGTERM.
-    int stop() {
-        kill(pid_, SIGTERM);
-        return wait();
-    }
-    int wait() {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool exited_ = false;
-    FILE* stdout_ = nullptr;
-    std::string port_;
-};
-
 class SimulatorOverPty : public ::testing::Test {
 protected:
     void SetUp() override {
         ensure_core_application();
-        ASSERT_TRUE(std::filesystem::exists(simulator_program())) << simulator_program();
+        ASSERT_TRUE(std::filesystem::exists(fixtures::simulator_program())) << fixtures::simulator_program();
     }
     vyri2c::PortCatalogue ports = vyrserial::port_catalogue();
 };
@@ -91,7 +38,7 @@ protected:
 }  // namespace
 
 TEST_F(SimulatorOverPty, TheBridgeDriverCannotTellItFromTheKit) {
-    SimulatorProcess sim({"--seed", "5", "--line-rate"});
+    fixtures::SimulatorProcess sim({"--seed", "5", "--line-rate"});
     ASSERT_EQ(sim.port().rfind("pts/", 0), 0u) << sim.port();
     {
         vyri2c::SC18IM704PWJ bridge(81, ports, sim.port());
@@ -122,15 +69,46 @@ TEST_F(SimulatorOverPty, TheBridgeDriverCannotTellItFromTheKit) {
 }
 
 TEST_F(SimulatorOverPty, UnpluggingHangsThePortUp) {
-    SimulatorProcess sim({"--unplug-after", "0.3"});
+    fixtures::SimulatorProcess sim({"--unplug-after", "0.3"});
     vyri2c::SC18IM704PWJ bridge(81, ports, sim.port());
     EXPECT_EQ(bridge.read_register(addr("PN4")), '5');
     EXPECT_EQ(sim.wait(), 0);
-    EXPECT_THROW(bridge.read_register(addr("PN4")), vyri2c::SerialError);
+    EXPECT_EQ(fixtures::cause_of([&] { bridge.read_register(addr("PN4")); }), vyri2c::port_lost("/dev/" + sim.port()));
+}
+
+// Replies that come later than the read time-out reach whichever request is waiting then, also
+// in the next program. The programs alternate between the part number and registers 0 to 4, so a
+// late reply taken for the next request's answer would show as wrong bytes.
+TEST_F(SimulatorOverPty, LateRepliesAreNeverTakenForTheNextRequestsAnswer) {
+    const std::vector<int> starts{addr("PN0"), 0};
+    std::vector<std::vector<int>> truth;
+    {
+        fixtures::SimulatorProcess sim({});
+        vyri2c::SC18IM704PWJ bridge(81, ports, sim.port());
+        for (int start : starts) truth.push_back(bridge.read_n_registers(start, 5));
+    }
+    for (int late_ms : {2100, 2500}) {
+        const auto late = std::chrono::milliseconds(late_ms);
+        fixtures::SimulatorProcess sim({"--late", std::to_string(late_ms)});
+        auto started = std::chrono::steady_clock::now();
+        for (std::size_t program = 0; program < 4; ++program) {
+            // Each program starts as the previous one's first reply is about to arrive.
+            std::this_thread::sleep_until(started + (program == 0 ? 0ms : late - 150ms));
+            started = std::chrono::steady_clock::now();
+            const std::size_t which = program % 2;
+            try {
+                vyri2c::SC18IM704PWJ bridge(81, ports, sim.port());
+                bridge.check_alignment();
+                EXPECT_EQ(bridge.read_n_registers(starts[which], 5), truth[which])
+                    << "late " << late_ms << " ms, program " << program;
+            } catch (const vyri2c::ShortReadError&) {
+            }
+        }
+    }
 }
 
 TEST_F(SimulatorOverPty, AChipThatDoesNotAnswerIsAShortRead) {
-    SimulatorProcess sim({"--absent"});
+    fixtures::SimulatorProcess sim({"--absent"});
     vyri2c::SC18IM704PWJ bridge(81, ports, sim.port());
     EXPECT_THROW(bridge.read_register(addr("PN4")), vyri2c::ShortReadError);
 }

@@ -62,9 +62,10 @@ TEST(KitState, ARestoredKitGoesOnWithTheRegistersTheLoadedConfigurationAndTheCha
     // The monitor runs on from there: one result per window.
     other.read("IRQFLG1");
     const auto results = other.kit->chip().apm_results();
+    const auto tick = other.kit->chip().tick();
     other.advance_ms(10 * WINDOW_MS);
     EXPECT_EQ(other.kit->chip().apm_results() - results, 10);
-    EXPECT_EQ(other.kit->chip().tick(), state.chip.tick + 10 * WINDOW_MS);
+    EXPECT_EQ(other.kit->chip().tick(), tick + 10 * WINDOW_MS);
 }
 
 // The time a kit spent in its state file is idle time like any other.
@@ -95,8 +96,9 @@ TEST(KitState, PowerUpStartsAgainFromTheResetValuesAtModelTimeZero) {
     EXPECT_EQ(used.kit->state().bridge, vyrsim::BridgeState{});
     EXPECT_EQ(used.read("VOVDIS"), 6);
     EXPECT_EQ(used.read("IRQFLG0") & 0x01, 0x01) << "I2CRDY is flagged at power-on";
+    const auto tick = used.kit->chip().tick();
     used.advance_ms(1'000);
-    EXPECT_EQ(used.kit->chip().tick(), 1'000);
+    EXPECT_EQ(used.kit->chip().tick(), tick + 1'000);
 }
 
 TEST(KitState, TextsThatAreNotAStateOfThisFormatAreRefused) {

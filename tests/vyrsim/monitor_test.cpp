@@ -69,11 +69,13 @@ TEST(Monitor, AWindowEndsAfter233Or116MillisecondsAsConfigured) {
         sim.bridge.write_n_registers(addr("SRC1REGU0"), {int(src1.as_list()[0].as_int()), int(src1.as_list()[1].as_int()),
                                                          int(src2.as_list()[0].as_int()), int(src2.as_list()[1].as_int())});
         sim.start_monitor("power", c.window);
+        const auto loaded = sim.clock->now();
         sim.read("IRQFLG1");
         for (int window = 1; window <= 3; ++window) {
-            sim.advance_ms(c.expected_ms - 1);
+            const auto end = loaded + std::chrono::milliseconds(window * c.expected_ms);
+            sim.advance_to(end - std::chrono::milliseconds(1));
             EXPECT_FALSE(sim.interrupt()) << "window " << window;
-            sim.advance_ms(1);
+            sim.advance_to(end);
             EXPECT_TRUE(sim.interrupt()) << "window " << window;
             EXPECT_EQ(sim.read("IRQFLG1") & APMDONE, APMDONE);
             EXPECT_FALSE(sim.interrupt());
@@ -183,9 +185,10 @@ TEST(Monitor, TenMinutesOfPollingSeeEveryWindowAt233Milliseconds) {
     sim.slow_mppt();
     sim.start_monitor();
     const int ten_minutes_ms = 10 * 60 * 1000;
+    const auto loaded = sim.clock->now();
     int seen = 0;
-    for (int t = 0; t < ten_minutes_ms; t += 50) {
-        sim.advance_ms(50);
+    for (int t = 50; t <= ten_minutes_ms; t += 50) {
+        sim.advance_to(loaded + std::chrono::milliseconds(t));
         if (sim.interrupt()) {
             EXPECT_EQ(sim.read("IRQFLG1") & APMDONE, APMDONE);
             ++seen;

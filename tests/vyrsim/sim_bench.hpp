@@ -41,6 +41,10 @@ struct SimBench {
           bridge(vyri2c::VYR58641B::get().I2C_ADDR(), std::make_unique<vyrsim::SimLink>(kit)) {}
 
     void advance_ms(long ms) { clock->advance(std::chrono::milliseconds(ms)); }
+    // Reads take the driver's quiet time on the clock, so schedules are kept in clock time.
+    void advance_to(vyri2c::Nanos time) {
+        if (time > clock->now()) clock->advance(time - clock->now());
+    }
     bool interrupt() { return (bridge.read_gpio_port() & 1) != 0; }
     int read(std::string_view name) { return bridge.read_register(addr(name)); }
     void write(std::string_view name, int value) { bridge.write_register(addr(name), value); }

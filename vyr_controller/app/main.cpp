@@ -8,19 +8,31 @@
 #include "vyr_controller/framework/vyr_application.hpp"
 #include "vyr_controller/framework/vyr_i2c_gui.hpp"
 #include "vyri2c/core/errors.hpp"
+#include "vyri2c/core/version.hpp"
 #include "vyrserial/ports.hpp"
 #ifdef VYR_GUI_WITH_SIM
 #include "vyrsim/sim_link.hpp"
 #endif
 
 int main(int argc, char** argv) {
+    vyr_framework::CommandLine command_line;
+    try {
+        command_line = vyr_framework::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const vyri2c::UsageError& e) {
+        std::cerr << "vyr58641-gui: " << e.what() << '\n';
+        return 2;
+    }
+    // Answered before Qt starts, so that it needs no display.
+    if (command_line.version) {
+        std::cout << "vyr58641-gui " << vyri2c::PROGRAM_VERSION << '\n';
+        return 0;
+    }
     // The system's port enumeration is slow; it runs while Qt starts.
     auto system_ports = vyrserial::early_system_ports();
     vyr_framework::VyrApplication app(argc, argv);
     try {
         vyr_framework::GuiEnvironment environment;
-        environment.command_line =
-            vyr_framework::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+        environment.command_line = command_line;
         // The window lists the system's ports itself (the kit's, or all in debug mode) and adds
         // the simulated kit; the catalogue opens whichever is selected.
         auto ports = std::make_shared<vyri2c::PortCatalogue>(vyrserial::port_catalogue());
@@ -31,9 +43,6 @@ int main(int argc, char** argv) {
         environment.open_link = [ports](const std::string& name) { return ports->open(name); };
         vyr_framework::VyrI2cGui window(vyr_framework::Constants{}, std::move(environment));
         return window.post_init();
-    } catch (const vyri2c::UsageError& e) {
-        std::cerr << "vyr58641-gui: " << e.what() << '\n';
-        return 2;
     } catch (...) {
         // A start-up failure (a broken panel description, say) ends the program as an unhandled
         // failure does, without a window to show it in.

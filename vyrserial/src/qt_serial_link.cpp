@@ -97,7 +97,8 @@ void QtSerialLink::fail(const char* doing) {
     const auto message = fmt::format("{} {}: {}", doing, device_path_, port_.errorString().toStdString());
     auto cause = cause_of_failure();
     if (cause.empty()) throw vyri2c::SerialError(message);
-    throw vyri2c::SerialPortError(message, std::move(cause));
+    // Another program's hold or missing rights are no matter of the cable.
+    throw vyri2c::SerialPortError(message, std::move(cause), port_.error() != QSerialPort::PermissionError);
 }
 
 }  // namespace vyrserial

@@ -30,7 +30,7 @@ SimLink::SimLink(std::shared_ptr<Kit> kit, std::optional<KitStateFile> state_fil
     if (!hold_)
         throw vyri2c::SerialPortError(std::string("could not open port ") + SIM_PORT_NAME +
                                           ": another connection has the simulated kit",
-                                      vyri2c::port_busy(SIM_PORT_NAME));
+                                      vyri2c::port_busy(SIM_PORT_NAME), false);
 }
 
 void SimLink::check_plugged() const {

@@ -25,7 +25,10 @@ std::unique_ptr<vyri2c::I2cDriver> open_bridge(const BridgeOptions& options, con
     if (options.bridge == "rpi") return std::make_unique<vyri2c::RaspberryPi4>(address, options.bus);
     if (options.bridge == "ad2") return std::make_unique<vyri2c::DigilentAD2>(address, 0, 1, options.psu);
     if (options.port.empty()) throw vyri2c::UsageError("--port is required with the sc18im704 bridge");
-    return std::make_unique<vyri2c::SC18IM704PWJ>(address, ports, options.port);
+    auto bridge = std::make_unique<vyri2c::SC18IM704PWJ>(address, ports, options.port);
+    // A late reply of an earlier program must not pass for an answer of this one.
+    bridge->check_alignment();
+    return bridge;
 }
 
 }  // namespace vyrctl

@@ -59,7 +59,9 @@ int run_command(CLI::App& app, Context& ctx, const std::vector<std::string>& arg
         ctx.err << e.what() << "\n" << (ctx.usage.empty() ? app.help() : ctx.usage);
         return 2;
     } catch (const vyri2c::BridgeError& e) {
-        ctx.err << ERROR_I2C_NOT_CONNECTED << "\n" << vyri2c::connection_failure_cause(e) << "\n";
+        // A busy port or a silent chip is no question of the USB connection.
+        if (vyri2c::concerns_usb_link(e)) ctx.err << ERROR_I2C_NOT_CONNECTED << "\n";
+        ctx.err << vyri2c::connection_failure_cause(e) << "\n";
         return 1;
     } catch (const vyri2c::VyrError& e) {
         ctx.err << vyri2c::describe(e) << "\n";

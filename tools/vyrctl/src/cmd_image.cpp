@@ -3,6 +3,8 @@
 #include <sstream>
 
 #include "commands.hpp"
+#include "panel_data.hpp"
+#include "vyr_panels/setting_differences.hpp"
 #include "number_options.hpp"
 #include "vyri2c/config/image_export.hpp"
 #include "vyri2c/config/vyr58641b_controller.hpp"
@@ -46,6 +48,8 @@ std::optional<vyri2c::VYR58641B_Controller> configured_controller(Context& ctx, 
     }
     std::optional<vyri2c::VYR58641B_Controller> controller(std::in_place, nullptr);
     controller->apply_yaml_config(config);
+    for (const auto& note : vyr_panels::stored_value_notes(panel_description(), controller->cfg.register_values_to_list(), config))
+        ctx.err << "note: " << note << "\n";
     return controller;
 }
 

@@ -2,7 +2,10 @@
 
 #include "bridge_options.hpp"
 #include "commands.hpp"
+#include "panel_data.hpp"
+#include "vyr_panels/setting_differences.hpp"
 #include "vyri2c/config/config_check.hpp"
+#include "vyri2c/config/read_back_check.hpp"
 #include "vyri2c/config/vyr58641b_controller.hpp"
 
 namespace vyrctl {
@@ -13,6 +16,19 @@ struct WriteOptions {
     BridgeOptions bridge;
     std::string config;
 };
+
+// A write whose read-back differs exits with this status, apart from a connection failure's 1.
+constexpr int READ_BACK_DIFFERS = 3;
+
+std::vector<std::string> describe_in_settings(const vyri2c::ReadBack& read_back, const vyri2c::Value& config) {
+    return vyr_panels::describe_read_back(panel_description(), read_back, config);
+}
+
+void report_read_back(Context& ctx, const vyri2c::ReadBackError& e) {
+    ctx.err << "The registers read back differ from those written:\n";
+    for (const auto& line : e.lines()) ctx.err << "  " << line << "\n";
+    ctx.status = READ_BACK_DIFFERS;
+}
 
 }  // namespace
 
@@ -27,8 +43,11 @@ void add_write_command(CLI::App& app, Context& ctx) {
         if (!controller) return;
         auto bridge = open_bridge(options->bridge, ctx.ports);
         controller->i2c_interface = bridge.get();
-        controller->i2c_write_config();
-        controller->i2c_read_config();
+        try {
+            controller->i2c_write_checked_config(vyri2c::read_yaml_file(options->config), describe_in_settings);
+        } catch (const vyri2c::ReadBackError& e) {
+            return report_read_back(ctx, e);
+        }
         ctx.out << "Registers written successfully.\n";
     });
 }
@@ -54,7 +73,11 @@ void add_sweep_command(CLI::App& app, Context& ctx) {
         if (!report_check(ctx, vyri2c::check_vyr58641b_sweep(config, vyri2c::repeated_keys(duplicates)))) return;
         auto bridge = open_bridge(options->bridge, ctx.ports);
         vyri2c::VYR58641B_Controller controller(bridge.get());
-        controller.loop_configs(config, ctx.in, ctx.out);
+        try {
+            controller.loop_configs(config, ctx.in, ctx.out, describe_in_settings);
+        } catch (const vyri2c::ReadBackError& e) {
+            report_read_back(ctx, e);
+        }
     });
 }
 

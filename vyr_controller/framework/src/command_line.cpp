@@ -23,6 +23,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--simulate") {
             command_line.simulate = true;
+        } else if (arguments[i] == "--version") {
+            command_line.version = true;
         } else if (arguments[i] == "--port") {
             if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
                 throw vyri2c::UsageError("--port needs a port name, e.g. --port ttyUSB0");

@@ -18,6 +18,7 @@
 #include "vyr_controller/framework/right_click_help.hpp"
 #include "vyr_controller/framework/unhandled_failure.hpp"
 #include "vyr_controller/framework/vyr_application.hpp"
+#include "vyri2c/bridges/connection_failure.hpp"
 #include "vyri2c/bridges/sc18im704pwj.hpp"
 #include "vyri2c/core/config_folder.hpp"
 #include "vyri2c/core/errors.hpp"
@@ -214,8 +215,15 @@ std::unique_ptr<vyri2c::I2cDriver> VyrI2cGui::open_bridge() {
     const auto& port = comp_port_var.get();
     if (port.empty()) throw vyri2c::SerialError("no COM port selected");
     if (!environment_.open_link) throw vyri2c::SerialError("no serial link for port " + port);
-    return std::make_unique<vyri2c::SC18IM704PWJ>(CONSTANTS.VYR_I2C->I2C_ADDR(),
-                                                  environment_.open_link(port));
+    auto bridge = std::make_unique<vyri2c::SC18IM704PWJ>(CONSTANTS.VYR_I2C->I2C_ADDR(),
+                                                         environment_.open_link(port));
+    // A late reply of an earlier action must not pass for an answer of this one.
+    bridge->check_alignment();
+    return bridge;
+}
+
+void VyrI2cGui::show_connection_error(const vyri2c::BridgeError& e) {
+    dialogs_->show_error("Error", CONSTANTS.ERROR_I2C_NOT_CONNECTED + "\n" + vyri2c::connection_failure_cause(e));
 }
 
 bool VyrI2cGui::write_registers_and_check_i2c(int reg, int value) {
@@ -229,8 +237,8 @@ bool VyrI2cGui::write_registers_and_check_i2c(int reg, const std::vector<int>& v
         // Writes report nothing: a read proves that the chip answers.
         bridge->read_register(0);
         return true;
-    } catch (const vyri2c::BridgeError&) {
-        dialogs_->show_error("Error", CONSTANTS.ERROR_I2C_NOT_CONNECTED);
+    } catch (const vyri2c::BridgeError& e) {
+        show_connection_error(e);
         return false;
     }
 }
@@ -238,8 +246,8 @@ bool VyrI2cGui::write_registers_and_check_i2c(int reg, const std::vector<int>& v
 std::optional<std::vector<int>> VyrI2cGui::read_registers_and_check_i2c(int reg, int n) {
     try {
         return open_bridge()->read_n_registers(reg, n);
-    } catch (const vyri2c::BridgeError&) {
-        dialogs_->show_error("Error", CONSTANTS.ERROR_I2C_NOT_CONNECTED);
+    } catch (const vyri2c::BridgeError& e) {
+        show_connection_error(e);
         return std::nullopt;
     }
 }

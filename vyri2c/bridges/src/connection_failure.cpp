@@ -35,12 +35,50 @@ std::string write_not_taken(const std::string& port, std::chrono::milliseconds t
     return fmt::format("Port {} took no data within {}.", port, duration_text(timeout));
 }
 
+std::string bridge_silent() {
+    return "The kit's bridge does not answer: is the USB converter connected and the kit powered?";
+}
+
+std::string chip_not_acknowledging(int i2c_address) {
+    return fmt::format("The kit's bridge answers, but the chip at I2C address {} does not acknowledge: "
+                       "is it powered, is the jumper set?",
+                       i2c_address);
+}
+
+std::string data_not_acknowledged(int i2c_address) {
+    return fmt::format("The kit's bridge answers, but the chip at I2C address {} did not acknowledge a data byte.",
+                       i2c_address);
+}
+
+std::string i2c_bus_timed_out(int i2c_address) {
+    return fmt::format("The kit's bridge answers, but the I2C transfer to the chip at address {} timed out: "
+                       "is the bus held low?",
+                       i2c_address);
+}
+
+std::string reply_lost(std::chrono::milliseconds timeout) {
+    return fmt::format("The kit's bridge answers and reports no I2C error, but the reply did not arrive within {}.",
+                       duration_text(timeout));
+}
+
+std::string replies_out_of_step() {
+    return "The kit's replies are out of step with the requests (a reply to an earlier request came late); "
+           "try again.";
+}
+
 std::string connection_failure_cause(const BridgeError& e) {
     if (const auto* port_error = dynamic_cast<const SerialPortError*>(&e)) return port_error->cause();
+    if (const auto* reply_error = dynamic_cast<const ReplyError*>(&e)) return reply_error->cause();
     if (dynamic_cast<const ShortReadError*>(&e)) {
         return fmt::format("No reply from the kit within {}.", duration_text(SC18IM704PWJ::READ_TIMEOUT));
     }
     return e.what();
+}
+
+bool concerns_usb_link(const BridgeError& e) {
+    if (const auto* port_error = dynamic_cast<const SerialPortError*>(&e)) return port_error->about_link();
+    if (const auto* reply_error = dynamic_cast<const ReplyError*>(&e)) return reply_error->about_link();
+    return true;
 }
 
 }  // namespace vyri2c

@@ -15,7 +15,8 @@ std::string port_device_path(const std::string& port_name) {
 #if defined(_WIN32)
     return port_name;
 #elif defined(__unix__) || defined(__APPLE__)
-    return "/dev/" + port_name;
+    // Users also type the full path that the system shows them.
+    return port_name.starts_with('/') ? port_name : "/dev/" + port_name;
 #else
     (void)port_name;
     throw SerialError("Unknown OS");

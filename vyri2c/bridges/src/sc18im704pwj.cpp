@@ -4,10 +4,21 @@
 
 #include <fmt/format.h>
 
+#include "vyri2c/bridges/connection_failure.hpp"
 #include "vyri2c/core/checked_bytes.hpp"
 #include "vyri2c/core/errors.hpp"
 
 namespace vyri2c {
+
+namespace {
+
+// The bridge's I2C status codes.
+constexpr int I2C_OK = 0xF0;
+constexpr int I2C_NACK_ON_ADDRESS = 0xF1;
+constexpr int I2C_NACK_ON_DATA = 0xF2;
+constexpr int I2C_TIME_OUT = 0xF8;
+
+}  // namespace
 
 SC18IM704PWJ::SC18IM704PWJ(int address, const PortCatalogue& ports, const std::string& serial_port)
     : SC18IM704PWJ(address, ports.open(serial_port)) {}
@@ -40,31 +51,89 @@ int SC18IM704PWJ::read_gpio_port() {
     return request({CST::CMD_I, CST::CMD_P}, 1).front();
 }
 
+void SC18IM704PWJ::check_alignment() {
+    needs_alignment_ = true;
+    serialPort->discard_input();
+    const auto first = probe({CST::CMD_R, CST::REG_BRG_0, CST::REG_BRG_1, CST::CMD_P},
+                             {BRG_0_POWER_ON, BRG_1_POWER_ON});
+    if (first == Probe::SILENT)
+        throw ReplyError("the bridge does not answer a read of its own registers", bridge_silent(), true);
+    if (first == Probe::WRONG) {
+        wait_until_quiet();
+        serialPort->discard_input();
+        // The other order: a late copy of the first probe's answer reads F0 02, not 02 F0.
+        const auto second = probe({CST::CMD_R, CST::REG_BRG_1, CST::REG_BRG_0, CST::CMD_P},
+                                  {BRG_1_POWER_ON, BRG_0_POWER_ON});
+        if (second != Probe::EXPECTED)
+            throw ReplyError("the bridge's replies do not match its requests", replies_out_of_step(), false);
+    }
+    needs_alignment_ = false;
+}
+
+SC18IM704PWJ::Probe SC18IM704PWJ::probe(const std::vector<int>& frame, const std::vector<int>& expected) {
+    serialPort->write(checked_bytes(frame), WRITE_TIMEOUT);
+    bool any = false;
+    bool wrong = false;
+    for (int want : expected) {
+        const auto byte = serialPort->read_byte(BRIDGE_REPLY_TIMEOUT);
+        if (!byte) return any ? Probe::WRONG : Probe::SILENT;
+        any = true;
+        wrong = wrong || *byte != want;
+    }
+    if (serialPort->read_byte(QUIET_TIME)) wrong = true;
+    return wrong ? Probe::WRONG : Probe::EXPECTED;
+}
+
+void SC18IM704PWJ::wait_until_quiet() {
+    while (serialPort->read_byte(SETTLE_TIME)) {
+    }
+}
+
 void SC18IM704PWJ::send(const std::vector<int>& frame) {
     const auto bytes = checked_bytes(frame);
+    if (needs_alignment_) check_alignment();
     serialPort->write(bytes, WRITE_TIMEOUT);
 }
 
 std::vector<int> SC18IM704PWJ::request(const std::vector<int>& frame, int n) {
     const auto bytes = checked_bytes(frame);
+    if (needs_alignment_) check_alignment();
     // A reply byte that came after an earlier read gave up must not pass for this frame's answer.
     serialPort->discard_input();
     serialPort->write(bytes, WRITE_TIMEOUT);
-    return receive(n);
-}
-
-std::vector<int> SC18IM704PWJ::receive(int n) {
     std::vector<int> reply;
     reply.reserve(static_cast<std::size_t>(n));
     while (static_cast<int>(reply.size()) < n) {
         const auto byte = serialPort->read_byte(READ_TIMEOUT);
         if (!byte) {
-            throw ShortReadError(fmt::format("no reply from the bridge within {} s: {} of {} bytes received",
-                                             READ_TIMEOUT.count() / 1000, reply.size(), n));
+            needs_alignment_ = true;
+            const auto message = fmt::format("no reply from the bridge within {} s: {} of {} bytes received",
+                                             READ_TIMEOUT.count() / 1000, reply.size(), n);
+            auto [cause, about_link] = silence_cause();
+            throw ReplyError(message, std::move(cause), about_link);
         }
         reply.push_back(*byte);
     }
+    if (serialPort->read_byte(QUIET_TIME)) {
+        needs_alignment_ = true;
+        throw ReplyError(fmt::format("more than the {} reply bytes asked for arrived", n), replies_out_of_step(),
+                         false);
+    }
     return reply;
+}
+
+SC18IM704PWJ::Cause SC18IM704PWJ::silence_cause() {
+    serialPort->discard_input();
+    serialPort->write(checked_bytes({CST::CMD_R, CST::REG_I2C_STAT, CST::CMD_P}), WRITE_TIMEOUT);
+    const auto status = serialPort->read_byte(BRIDGE_REPLY_TIMEOUT);
+    if (!status) return {bridge_silent(), true};
+    switch (*status) {
+        case I2C_NACK_ON_ADDRESS: return {chip_not_acknowledging(i2c_address), false};
+        case I2C_NACK_ON_DATA: return {data_not_acknowledged(i2c_address), false};
+        case I2C_TIME_OUT: return {i2c_bus_timed_out(i2c_address), false};
+        case I2C_OK: return {reply_lost(READ_TIMEOUT), true};
+        default: return {replies_out_of_step(), false};
+    }
 }
 
 }  // namespace vyri2c

@@ -26,7 +26,8 @@ void VYRxxxxx_Controller::apply_yaml_config(const Value&) {}
 
 void VYRxxxxx_Controller::loop_configs(Value& yaml_cfg) { loop_configs(yaml_cfg, std::cin, std::cout); }
 
-void VYRxxxxx_Controller::loop_configs(Value& yaml_cfg, std::istream& in, std::ostream& out) {
+void VYRxxxxx_Controller::loop_configs(Value& yaml_cfg, std::istream& in, std::ostream& out,
+                                       const ReadBackDescriber& describe) {
     if (!yaml_cfg.is_map()) throw FormatError("The sweep needs a mapping of keys to values");
     Map& entries = yaml_cfg.as_map();
     const std::uint64_t combinations = sweep_combinations(entries);
@@ -50,8 +51,9 @@ void VYRxxxxx_Controller::loop_configs(Value& yaml_cfg, std::istream& in, std::o
         Map current;
         for (std::size_t i = 0; i < entries.size(); ++i)
             current.push_back({entries[i].key, entries[i].value.as_list()[choice[i]]});
-        apply_yaml_config(Value(current));
-        i2c_write_config();
+        const Value applied(current);
+        apply_yaml_config(applied);
+        i2c_write_checked_config(applied, describe);
         out << "Currently applied setting: (press ENTER to switch to next step):\n";
         for (std::size_t i : swept) line(current[i].key, current[i].value.str());
         out.flush();
@@ -80,6 +82,16 @@ void VYRxxxxx_Controller::i2c_write_config() {
 std::vector<int> VYRxxxxx_Controller::i2c_read_config() {
     require(i2c_interface != nullptr, "The controller has no I2C bridge");
     return i2c_interface->read_n_registers(0, static_cast<int>(cfg.size()));
+}
+
+ReadBack VYRxxxxx_Controller::i2c_check_config() { return compare_read_back(cfg, i2c_read_config()); }
+
+void VYRxxxxx_Controller::i2c_write_checked_config(const Value& config, const ReadBackDescriber& describe) {
+    i2c_write_config();
+    auto read_back = i2c_check_config();
+    if (read_back.matches()) return;
+    auto lines = describe(read_back, config);
+    throw ReadBackError(std::move(read_back), std::move(lines));
 }
 
 }  // namespace vyri2c

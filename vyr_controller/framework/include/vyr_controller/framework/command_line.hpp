@@ -14,10 +14,12 @@ struct CommandLine {
     bool simulate = false;
     // Listed and selected at start-up.
     std::optional<std::string> port;
+    // Prints the program's version instead of opening the window.
+    bool version = false;
 };
 
 // The arguments after the program name. The debug switch counts only as the first argument;
-// "--simulate" and "--port NAME" anywhere. UsageError for "--port" without a name.
+// "--simulate", "--version" and "--port NAME" anywhere. UsageError for "--port" without a name.
 CommandLine parse_command_line(const std::vector<std::string>& arguments);
 
 }  // namespace vyr_framework

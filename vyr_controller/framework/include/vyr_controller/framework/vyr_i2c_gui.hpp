@@ -22,6 +22,7 @@
 #include "vyr_controller/framework/variables.hpp"
 #include "vyri2c/bridges/serial_link.hpp"
 #include "vyri2c/core/i2c_driver.hpp"
+#include "vyri2c/core/errors.hpp"
 
 class QDialog;
 class QPushButton;
@@ -66,6 +67,9 @@ public:
     void about_btn_init(const std::string& model_text);
     // The modal About box, centred on the window; it deletes itself when closed.
     QDialog* show_about(const std::string& model_text);
+
+    // ERROR_I2C_NOT_CONNECTED in an "Error" box, with the failure's cause on the line under it.
+    void show_connection_error(const vyri2c::BridgeError& e);
 
     // Report ERROR_I2C_NOT_CONNECTED in an "Error" box and return false / nothing when the kit
     // does not answer or no port is selected.

@@ -9,14 +9,32 @@
 
 namespace vyri2c {
 
-// A serial error whose cause the port told; what() keeps the technical detail.
+// A serial error whose cause the port told; what() keeps the technical detail. A cause that is
+// not about the USB link to the kit (a port another program holds, missing rights) is told as
+// such, so that nobody is sent to check the cable for it.
 class SerialPortError : public SerialError {
 public:
-    SerialPortError(const std::string& message, std::string cause) : SerialError(message), cause_(std::move(cause)) {}
+    SerialPortError(const std::string& message, std::string cause, bool about_link = true)
+        : SerialError(message), cause_(std::move(cause)), about_link_(about_link) {}
     const std::string& cause() const noexcept { return cause_; }
+    bool about_link() const noexcept { return about_link_; }
 
 private:
     std::string cause_;
+    bool about_link_;
+};
+
+// A reply that did not come or cannot be this request's answer, with what the bridge told of it.
+class ReplyError : public ShortReadError {
+public:
+    ReplyError(const std::string& message, std::string cause, bool about_link)
+        : ShortReadError(message), cause_(std::move(cause)), about_link_(about_link) {}
+    const std::string& cause() const noexcept { return cause_; }
+    bool about_link() const noexcept { return about_link_; }
+
+private:
+    std::string cause_;
+    bool about_link_;
 };
 
 // The causes, worded for the user; port is the device path or the link's name.
@@ -25,9 +43,19 @@ std::string permission_denied(const std::string& port);
 std::string port_busy(const std::string& port);
 std::string port_lost(const std::string& port);
 std::string write_not_taken(const std::string& port, std::chrono::milliseconds timeout);
+std::string bridge_silent();
+std::string chip_not_acknowledging(int i2c_address);
+std::string data_not_acknowledged(int i2c_address);
+std::string i2c_bus_timed_out(int i2c_address);
+std::string reply_lost(std::chrono::milliseconds timeout);
+std::string replies_out_of_step();
 
 // The cause line of a bridge failure: the cause a SerialPortError carries, the bridge's silence
 // for a ShortReadError, and the message of any other failure. Nothing is sent to the kit.
 std::string connection_failure_cause(const BridgeError& e);
+
+// Whether the failure may lie in the USB link to the kit (the converter, its cable, the kit's
+// power), so that the "is the EVK connected" question fits it.
+bool concerns_usb_link(const BridgeError& e);
 
 }  // namespace vyri2c

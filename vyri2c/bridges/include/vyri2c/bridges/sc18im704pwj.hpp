@@ -39,6 +39,16 @@ public:
     static constexpr std::chrono::milliseconds READ_TIMEOUT{2000};
     // How long the port may take to accept a frame (the longest, 259 bytes, takes 0.27 s at 9600 baud).
     static constexpr std::chrono::milliseconds WRITE_TIMEOUT{2000};
+    // The bridge answers reads of its own registers at once, without the I2C bus.
+    static constexpr std::chrono::milliseconds BRIDGE_REPLY_TIMEOUT{250};
+    // About three byte times at 9600 baud: a byte after a complete reply within this time belongs
+    // to no request of ours.
+    static constexpr std::chrono::milliseconds QUIET_TIME{3};
+    // How long the line must stay quiet before a stray reply counts as over.
+    static constexpr std::chrono::milliseconds SETTLE_TIME{50};
+    // The baud-rate generator at its power-on values for 9600 baud: 7.3728 MHz / (16 + 0x02F0).
+    static constexpr int BRG_0_POWER_ON = 0xF0;
+    static constexpr int BRG_1_POWER_ON = 0x02;
 
     // Opens the port of that name in the catalogue at once; SerialError when it cannot.
     SC18IM704PWJ(int i2c_address, const PortCatalogue& ports, const std::string& serial_port);
@@ -48,6 +58,13 @@ public:
     int read_register(int reg) override;
     void write_n_registers(int reg, const std::vector<int>& data) override;
     void write_register(int reg, int data) override;
+
+    // Proves that the next reply will answer the next request: reads the baud-rate registers,
+    // whose values are known, once in each order if the first answer is wrong, so that the first
+    // probe's own late reply cannot pass the second. ReplyError when the bridge does not answer or
+    // the replies stay out of step. Called right after opening, and by the driver itself before
+    // the next transfer after a read failed.
+    void check_alignment();
 
     // Frames addressed to the bridge itself, which the monitoring loop sends: a write of one of its
     // internal registers (nothing is answered), and a read of its GPIO port (one byte answered).
@@ -59,9 +76,22 @@ public:
 
 private:
     void send(const std::vector<int>& frame);
-    // Sends a frame that the bridge answers with n bytes, and takes them.
+    // Sends a frame that the bridge answers with n bytes, and takes them; ReplyError when they do
+    // not all come, or more come.
     std::vector<int> request(const std::vector<int>& frame, int n);
-    std::vector<int> receive(int n);
+    // Whether the bridge answers the frame with exactly the expected bytes, or at all.
+    enum class Probe { EXPECTED, WRONG, SILENT };
+    Probe probe(const std::vector<int>& frame, const std::vector<int>& expected);
+    // Why a reply did not come, as the bridge's I2C status tells it, and whether the USB link
+    // may be at fault.
+    struct Cause {
+        std::string text;
+        bool about_link;
+    };
+    Cause silence_cause();
+    void wait_until_quiet();
+    // A transfer failed: the stream may be out of step until the next check.
+    bool needs_alignment_ = false;
 };
 
 }  // namespace vyri2c
