@@ -57,7 +57,7 @@ TEST(ReplyAlignment, CheckReadsTheBaudRateRegistersAndPassesOnTheirPowerOnValues
     EXPECT_EQ(kit.wire->frames, std::vector<Bytes>{CHECK});
     EXPECT_EQ(kit.wire->discards, std::vector<std::size_t>{0});
     EXPECT_EQ(kit.wire->read_timeouts,
-              (std::vector<std::chrono::milliseconds>{SC18IM704PWJ::BRIDGE_REPLY_TIMEOUT,
+              (std::vector<std::chrono::milliseconds>{SC18IM704PWJ::PROMPT_REPLY_TIME,
                                                       SC18IM704PWJ::BRIDGE_REPLY_TIMEOUT, SC18IM704PWJ::QUIET_TIME}));
 }
 

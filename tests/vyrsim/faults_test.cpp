@@ -49,19 +49,20 @@ TEST(Faults, MuteAndAbsentChipTimeOutReads) {
         const char* what;
         void (*fault)(vyrsim::Faults&);
         bool write_lands;
+        std::string cause;
     };
     const Case cases[] = {
-        {"mute", [](vyrsim::Faults& f) { f.mute = true; }, true},
-        {"chip absent", [](vyrsim::Faults& f) { f.chip_absent = true; }, false},
+        {"mute", [](vyrsim::Faults& f) { f.mute = true; }, true, vyri2c::bridge_silent()},
+        {"chip absent", [](vyrsim::Faults& f) { f.chip_absent = true; }, false, vyri2c::chip_not_acknowledging(81)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SimBench sim;
         set(sim, c.fault);
-        const auto before = sim.clock->now();
-        EXPECT_EQ(cause_of([&] { sim.bridge.read_register(pn0()); }), "No reply from the kit within 2 s.");
-        EXPECT_GE(sim.clock->now() - before, SC18IM704PWJ::READ_TIMEOUT) << "the host waited its time-out";
         sim.write("VOVDIS", 9);
+        const auto before = sim.clock->now();
+        EXPECT_EQ(cause_of([&] { sim.bridge.read_register(pn0()); }), c.cause);
+        EXPECT_GE(sim.clock->now() - before, SC18IM704PWJ::READ_TIMEOUT) << "the host waited its time-out";
 
         sim.kit->set_faults({});
         EXPECT_EQ(sim.read("VOVDIS"), c.write_lands ? 9 : 6);
@@ -117,6 +118,20 @@ TEST(Faults, LateRepliesArriveLateOrMissTheTimeOut) {
     EXPECT_THROW(sim.bridge.read_register(pn0()), vyri2c::ShortReadError);
 }
 
+// The bridge answers its own registers at once; an answer that takes longer is an earlier
+// request's reply arriving late, and the check in the other order cannot pass on it either.
+TEST(Faults, LateBridgeAnswersFailTheAlignmentCheck) {
+    for (auto late : {0ms, 150ms, 300ms}) {
+        SimBench sim;
+        set(sim, [late](auto& f) { f.late = late; });
+        const auto cause = cause_of([&] { sim.bridge.check_alignment(); });
+        EXPECT_EQ(cause, late == 0ms ? "(no failure)"
+                         : late < SC18IM704PWJ::BRIDGE_REPLY_TIMEOUT ? vyri2c::replies_out_of_step()
+                                                                      : vyri2c::bridge_silent())
+            << late.count() << " ms";
+    }
+}
+
 TEST(Faults, AReplyThatMissedItsTimeOutDoesNotAnswerTheNextRequest) {
     SimBench sim;
     std::vector<std::vector<std::uint8_t>> frames;
@@ -128,11 +143,14 @@ TEST(Faults, AReplyThatMissedItsTimeOutDoesNotAnswerTheNextRequest) {
     set(sim, [](auto& f) { f.late = 2500ms; });
     EXPECT_THROW(sim.bridge.read_register(pn0()), vyri2c::ShortReadError);
     sim.kit->set_faults({});
-    sim.advance_ms(1000);  // the user reads the error; the late '1' arrives meanwhile
+    sim.advance_ms(3000);  // the user reads the error; the late '1' and status arrive meanwhile
     EXPECT_EQ(sim.read("VOVDIS"), 6);
     EXPECT_EQ(sim.read("PN0"), '1');
-    // Discarding the stale byte put nothing on the wire.
-    EXPECT_EQ(frames, (std::vector{read_frame(pn0()), read_frame(addr("VOVDIS")), read_frame(pn0())}));
+    // After the failed read the bridge's status was asked for, and the next request came after the
+    // alignment check; discarding the stale byte put nothing on the wire.
+    const std::vector<std::uint8_t> status{'R', 0x0A, 'P'};
+    const std::vector<std::uint8_t> check{'R', 0x00, 0x01, 'P'};
+    EXPECT_EQ(frames, (std::vector{read_frame(pn0()), status, check, read_frame(addr("VOVDIS")), read_frame(pn0())}));
 }
 
 TEST(Faults, OutOfRangeSettingsAreRejected) {
@@ -154,8 +172,8 @@ TEST(LineRate, EachByteTakesItsTimeOnTheLine) {
     SimBench sim(options);
     const auto before = sim.clock->now();
     sim.bridge.read_n_registers(0, 49);
-    // 8 bytes out, then 49 bytes back.
-    EXPECT_EQ(sim.clock->now() - before, 57 * vyrsim::BYTE_TIME);
+    // 8 bytes out, 49 bytes back, then the quiet time that shows no byte trails the reply.
+    EXPECT_EQ(sim.clock->now() - before, 57 * vyrsim::BYTE_TIME + SC18IM704PWJ::QUIET_TIME);
 }
 
 TEST(SimPort, TheCatalogueListsAndOpensTheAddedKit) {

@@ -72,13 +72,18 @@ void SC18IM704PWJ::check_alignment() {
 
 SC18IM704PWJ::Probe SC18IM704PWJ::probe(const std::vector<int>& frame, const std::vector<int>& expected) {
     serialPort->write(checked_bytes(frame), WRITE_TIMEOUT);
-    bool any = false;
+    auto first = serialPort->read_byte(PROMPT_REPLY_TIME);
     bool wrong = false;
-    for (int want : expected) {
+    if (!first) {
+        first = serialPort->read_byte(BRIDGE_REPLY_TIMEOUT - PROMPT_REPLY_TIME);
+        if (!first) return Probe::SILENT;
+        wrong = true;
+    }
+    wrong = wrong || *first != expected.front();
+    for (std::size_t i = 1; i < expected.size(); ++i) {
         const auto byte = serialPort->read_byte(BRIDGE_REPLY_TIMEOUT);
-        if (!byte) return any ? Probe::WRONG : Probe::SILENT;
-        any = true;
-        wrong = wrong || *byte != want;
+        if (!byte) return Probe::WRONG;
+        wrong = wrong || *byte != expected[i];
     }
     if (serialPort->read_byte(QUIET_TIME)) wrong = true;
     return wrong ? Probe::WRONG : Probe::EXPECTED;

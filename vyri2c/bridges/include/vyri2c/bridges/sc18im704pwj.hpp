@@ -39,7 +39,11 @@ public:
     static constexpr std::chrono::milliseconds READ_TIMEOUT{2000};
     // How long the port may take to accept a frame (the longest, 259 bytes, takes 0.27 s at 9600 baud).
     static constexpr std::chrono::milliseconds WRITE_TIMEOUT{2000};
-    // The bridge answers reads of its own registers at once, without the I2C bus.
+    // The bridge answers reads of its own registers at once, without the I2C bus: its first byte
+    // within PROMPT_REPLY_TIME (a few byte times and the USB converter's latency), each byte
+    // within BRIDGE_REPLY_TIMEOUT. A first byte that takes longer than the prompt time is an
+    // earlier request's late reply arriving, not the answer.
+    static constexpr std::chrono::milliseconds PROMPT_REPLY_TIME{100};
     static constexpr std::chrono::milliseconds BRIDGE_REPLY_TIMEOUT{250};
     // About three byte times at 9600 baud: a byte after a complete reply within this time belongs
     // to no request of ours.
