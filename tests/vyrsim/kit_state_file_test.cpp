@@ -161,7 +161,8 @@ TEST(KitStateFile, PowerCyclingForgetsTheStateSoTheNextConnectionMeetsAFreshKit)
     EXPECT_TRUE(vyrsim::power_cycle_kit(path)) << "an unused kit is already off";
 
     EXPECT_EQ(kept.connect().read_register(addr("VOVDIS")), 6) << "also for a program that used it before";
-    EXPECT_EQ(kept.kit->chip().tick(), 0);
+    // Only the read's quiet time has passed since the kit powered up.
+    EXPECT_EQ(kept.kit->chip().tick(), vyri2c::SC18IM704PWJ::QUIET_TIME.count());
     EXPECT_TRUE(kept.warnings.empty());
 }
 
