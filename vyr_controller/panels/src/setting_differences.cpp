@@ -68,7 +68,6 @@ std::vector<std::string> describe_read_back(const PanelDescription& panels, cons
         if (!param.writable()) continue;
         const auto addresses = register_addresses(param);
         if (std::none_of(addresses.begin(), addresses.end(), [&](int a) { return differing.count(a) > 0; })) continue;
-        told.insert(addresses.begin(), addresses.end());
         const auto entries = entries_of(param, config);
         const Value wrote = decode_param(param, read_back.written, entries);
         std::string read;
@@ -77,12 +76,17 @@ std::vector<std::string> describe_read_back(const PanelDescription& panels, cons
         } catch (const vyri2c::VyrError&) {
             read = "a code that the chip model cannot decode";
         }
+        // Settings that share a register with the differing one and read back the same are no news.
+        if (read == shown(wrote, param)) continue;
+        told.insert(addresses.begin(), addresses.end());
         std::string in_file;
         if (const Value* v = file_value(config, param.yaml_id); v && !same_shown(*v, wrote, param))
             in_file = " (" + v->str() + " in the file)";
-        lines.push_back(fmt::format("{}: wrote {}{}, read back {} ({} / {})", param.yaml_id, shown(wrote, param), in_file, read,
-                                    hex_bytes(read_back.written, addresses), hex_bytes(read_back.read, addresses)));
+        lines.push_back(fmt::format("{}: wrote {}{}, read back {} ({} / {})", param.yaml_id, shown(wrote, param),
+                                    in_file, read, hex_bytes(read_back.written, addresses),
+                                    hex_bytes(read_back.read, addresses)));
     }
+    // Bits that no setting shows still differ.
     vyri2c::ReadBack rest = read_back;
     std::erase_if(rest.differing, [&](int a) { return told.count(a) > 0; });
     for (auto& line : vyri2c::describe_registers(rest)) lines.push_back(std::move(line));
@@ -94,7 +98,7 @@ std::vector<std::string> stored_value_notes(const PanelDescription& panels, cons
     std::vector<std::string> notes;
     for (const auto& param : decoded_params(panels)) {
         const Value* in_file = file_value(config, param.yaml_id);
-        if (!param.writable() || !in_file || !in_file->is_float()) continue;
+        if (!param.writable() || !in_file || !in_file->is_number()) continue;
         const Value stored = decode_param(param, image, entries_of(param, config));
         if (!stored.is_number() || same_shown(*in_file, stored, param)) continue;
         const auto unit = param.unit().empty() ? std::string() : " " + param.unit();
