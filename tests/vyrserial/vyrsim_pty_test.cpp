@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,7 +74,9 @@ TEST_F(SimulatorOverPty, UnpluggingHangsThePortUp) {
     vyri2c::SC18IM704PWJ bridge(81, ports, sim.port());
     EXPECT_EQ(bridge.read_register(addr("PN4")), '5');
     EXPECT_EQ(sim.wait(), 0);
-    EXPECT_EQ(fixtures::cause_of([&] { bridge.read_register(addr("PN4")); }), vyri2c::port_lost("/dev/" + sim.port()));
+    for (const auto& call : std::vector<std::function<void()>>{[&] { bridge.read_register(addr("PN4")); },
+                                                                [&] { bridge.write_register(addr("VOVDIS"), 6); }})
+        EXPECT_EQ(fixtures::cause_of(call), vyri2c::port_lost("/dev/" + sim.port()));
 }
 
 // Replies that come later than the read time-out reach whichever request is waiting then, also

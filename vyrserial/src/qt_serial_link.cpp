@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+#include <system_error>
+
 #if !defined(_WIN32)
 #include <unistd.h>
 
@@ -50,8 +53,14 @@ std::string QtSerialLink::cause_of_failure() const {
     switch (port_.error()) {
     case QSerialPort::DeviceNotFoundError: return vyri2c::no_such_port(device_path_);
     case QSerialPort::PermissionError: return refused_port_cause(device_path_);
-    case QSerialPort::ResourceError: return vyri2c::port_lost(device_path_);
-    default: return {};
+    case QSerialPort::ResourceError:
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError: return vyri2c::port_lost(device_path_);
+    default:
+        // A pseudo-terminal that hung up fails with the system's words for a device that is no
+        // terminal any more, once its node is gone.
+        std::error_code error;
+        return std::filesystem::exists(device_path_, error) ? std::string() : vyri2c::port_lost(device_path_);
     }
 }
 
