@@ -101,3 +101,17 @@ TEST(TrustedTransfers, PortsAreTakenByShortNameOrFullDevicePath) {
     const auto missing = run_vyrctl({"read", "--port", "/dev/ttyS_none"});
     EXPECT_EQ(missing.err, std::string(NOT_CONNECTED) + "No such port: /dev/ttyS_none.\n");
 }
+
+// A read that timed out leaves its reply on the line; the next program must not print it as its
+// own registers.
+TEST(TrustedTransfers, ALateReplyOfTheLastProgramIsNoAnswerOfTheNext) {
+    SimulatorProcess sim({"--late", "2500"});
+    const auto part_number = run_vyrctl({"read", "--port", sim.port(), "--start", "224", "--count", "5"});
+    EXPECT_EQ(part_number.status, 1);
+    const auto registers = run_vyrctl({"read", "--port", sim.port(), "--start", "0", "--count", "5"});
+    EXPECT_EQ(registers.status, 1);
+    EXPECT_EQ(registers.out, "");
+    const auto write = run_vyrctl({"write", "--port", sim.port(), reset_config()});
+    EXPECT_EQ(write.status, 1);
+    EXPECT_EQ(write.out, "");
+}

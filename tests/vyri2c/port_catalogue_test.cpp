@@ -48,10 +48,14 @@ TEST(PortDevicePath, ListedNameBecomesTheSystemsDevicePath) {
     const std::pair<const char*, const char*> cases[] = {
 #if defined(_WIN32)
         {"COM5", "COM5"},
+        {"\\\\.\\COM10", "\\\\.\\COM10"},
 #else
         {"ttyUSB0", "/dev/ttyUSB0"},
         {"pts/4", "/dev/pts/4"},
         {"cu.usbserial-A1", "/dev/cu.usbserial-A1"},
+        // The full path that users copy from the system is taken as it is.
+        {"/dev/ttyS0", "/dev/ttyS0"},
+        {"/dev/serial/by-id/usb-FTDI_FT232R-if00-port0", "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"},
 #endif
     };
     for (auto [name, path] : cases) EXPECT_EQ(port_device_path(name), path);
