@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "vyri2c/bridges/sc18im704pwj.hpp"
-
 namespace vyri2c {
 
 namespace {
@@ -67,18 +65,13 @@ std::string replies_out_of_step() {
 }
 
 std::string connection_failure_cause(const BridgeError& e) {
-    if (const auto* port_error = dynamic_cast<const SerialPortError*>(&e)) return port_error->cause();
-    if (const auto* reply_error = dynamic_cast<const ReplyError*>(&e)) return reply_error->cause();
-    if (dynamic_cast<const ShortReadError*>(&e)) {
-        return fmt::format("No reply from the kit within {}.", duration_text(SC18IM704PWJ::READ_TIMEOUT));
-    }
+    if (const auto* told = dynamic_cast<const FailureCause*>(&e)) return told->cause();
     return e.what();
 }
 
 bool concerns_usb_link(const BridgeError& e) {
-    if (const auto* port_error = dynamic_cast<const SerialPortError*>(&e)) return port_error->about_link();
-    if (const auto* reply_error = dynamic_cast<const ReplyError*>(&e)) return reply_error->about_link();
-    return true;
+    const auto* told = dynamic_cast<const FailureCause*>(&e);
+    return told == nullptr || told->about_link();
 }
 
 }  // namespace vyri2c

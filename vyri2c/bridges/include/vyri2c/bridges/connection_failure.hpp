@@ -9,13 +9,11 @@
 
 namespace vyri2c {
 
-// A serial error whose cause the port told; what() keeps the technical detail. A cause that is
-// not about the USB link to the kit (a port another program holds, missing rights) is told as
-// such, so that nobody is sent to check the cable for it.
-class SerialPortError : public SerialError {
+// What a bridge failure tells the user, and whether it may lie in the USB link to the kit, so
+// that nobody is sent to check the cable for a port another program holds or a silent chip.
+class FailureCause {
 public:
-    SerialPortError(const std::string& message, std::string cause, bool about_link = true)
-        : SerialError(message), cause_(std::move(cause)), about_link_(about_link) {}
+    FailureCause(std::string cause, bool about_link) : cause_(std::move(cause)), about_link_(about_link) {}
     const std::string& cause() const noexcept { return cause_; }
     bool about_link() const noexcept { return about_link_; }
 
@@ -24,17 +22,18 @@ private:
     bool about_link_;
 };
 
+// A serial error whose cause the port told; what() keeps the technical detail.
+class SerialPortError : public SerialError, public FailureCause {
+public:
+    SerialPortError(const std::string& message, std::string cause, bool about_link = true)
+        : SerialError(message), FailureCause(std::move(cause), about_link) {}
+};
+
 // A reply that did not come or cannot be this request's answer, with what the bridge told of it.
-class ReplyError : public ShortReadError {
+class ReplyError : public ShortReadError, public FailureCause {
 public:
     ReplyError(const std::string& message, std::string cause, bool about_link)
-        : ShortReadError(message), cause_(std::move(cause)), about_link_(about_link) {}
-    const std::string& cause() const noexcept { return cause_; }
-    bool about_link() const noexcept { return about_link_; }
-
-private:
-    std::string cause_;
-    bool about_link_;
+        : ShortReadError(message), FailureCause(std::move(cause), about_link) {}
 };
 
 // The causes, worded for the user; port is the device path or the link's name.
@@ -50,8 +49,8 @@ std::string i2c_bus_timed_out(int i2c_address);
 std::string reply_lost(std::chrono::milliseconds timeout);
 std::string replies_out_of_step();
 
-// The cause line of a bridge failure: the cause a SerialPortError carries, the bridge's silence
-// for a ShortReadError, and the message of any other failure. Nothing is sent to the kit.
+// The cause line of a bridge failure: the cause it carries, else its message. Nothing is sent to
+// the kit.
 std::string connection_failure_cause(const BridgeError& e);
 
 // Whether the failure may lie in the USB link to the kit (the converter, its cable, the kit's
