@@ -128,6 +128,15 @@ TEST(VyrctlMessages, ASweepStopsBeforeItsFirstCombinationWhenALaterValueIsRefuse
             << port;
     }
 
+    // An empty list would write nothing at all.
+    std::string empty = edited_file({{"SRC1_MPPT_RATIO", "[]"}});
+    for (const char* port : {"SIM", NO_PORT}) {
+        auto sweep = run_vyrctl({"sweep", "--port", port, empty}, "\n");
+        EXPECT_EQ(sweep.status, 1) << port;
+        EXPECT_EQ(sweep.out, "") << port;
+        EXPECT_EQ(sweep.err, "SRC1_MPPT_RATIO: the list of values to sweep is empty\n") << port;
+    }
+
     auto shipped = run_vyrctl({"sweep", "--port", "SIM", fixtures::source_file("examples/sweep.yaml").string()},
                               "\n\n\n");
     EXPECT_EQ(shipped.status, 0) << shipped.err;

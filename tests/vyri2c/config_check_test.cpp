@@ -258,9 +258,21 @@ TEST(SweepCheck, EveryListedValueIsCheckedOnItsOwnBeforeTheFirstCombination) {
          {"unknown key FUTURE_KEY is ignored",
           "Vovdis should be at least 100mV below Vchrdy.\n\nIt is forbidden to have Vovdis superior or even equal to Vchrdy.",
           "Vovdis and Vload should be at least 100mV below Vchrdybuck.\n\nIt is forbidden to have Vovdis superior or even equal to Vchrdybuck."}},
-        // Nothing is written when a list is empty, so there is nothing to refuse.
-        {{{"VOVDIS", "[]"}, {"APMACC_COUNT", "[0]"}}, std::nullopt, {}},
+        // An empty list would write nothing at all: refused with its key, before any value.
+        {{{"APMACC_COUNT", "[0]"}, {"VOVDIS", "[]"}}, "VOVDIS: the list of values to sweep is empty", {}},
         {{{"SRC1_MPPT_RATIO", "[35, 50, 65]"}}, std::nullopt, {}},
+        // Each value is checked with what it takes part in: its step, its encoder's own words and
+        // the warnings its value decides.
+        {{{"BETA", "[3380, 3400, -3380]"}}, "BETA: -3380 is not accepted; choose a positive number (K)", {}},
+        {{{"TEMP_ENABLE", "[True, 300]"}}, "TEMP_ENABLE: 300 is not accepted; choose True or False", {}},
+        {{{"SRC2_MODE", "[\"MPPT\", \"Constant Voltage\", \"constant\"]"}}, std::nullopt,
+         {"SRC2_MODE: constant is not \"Constant Voltage\", \"MPPT\" or \"ZMPP\"; it is taken as MPPT"}},
+        {{{"SRC2_MODE", "[\"MPPT\", \"Constant Voltage\"]"}, {"SRC2_LVL", "9.5"}},
+         "SRC2_LVL: 9.5 is not accepted; choose 0.0 to 4.455 V", {}},
+        {{{"SRC1_LVL", "[0.5, 9.5]"}}, std::nullopt, {}},
+        {{{"TEMP_HOT_CHARGE", "[70, -30, 10, -40, -30]"}}, std::nullopt,
+         {"TEMP_HOT_CHARGE: -30 is below TEMP_COLD_CHARGE: -25; no temperature is within these limits",
+          "TEMP_HOT_CHARGE: -40 is below TEMP_COLD_CHARGE: -25; no temperature is within these limits"}},
     };
     for (const auto& c : cases) {
         ConfigCheck check = check_vyr58641b_sweep(edited(c.edits));
@@ -271,4 +283,59 @@ TEST(SweepCheck, EveryListedValueIsCheckedOnItsOwnBeforeTheFirstCombination) {
     EXPECT_FALSE(shipped.refusal.has_value()) << *shipped.refusal;
     EXPECT_TRUE(shipped.warnings.empty());
     EXPECT_EQ(check_vyr58641b_sweep(List{1}).refusal, "the configuration holds no mapping of keys to values");
+}
+
+namespace {
+
+// The sweep's check done the long way: the whole configuration's check of the first values, then of
+// every configuration that differs from it in one listed value.
+ConfigCheck check_every_variant(const Value& sweep) {
+    Map first;
+    for (const auto& e : sweep.as_map()) first.push_back({e.key, e.value.is_list() ? e.value.as_list()[0] : e.value});
+    ConfigCheck check = check_vyr58641b_config(Value(first));
+    for (std::size_t i = 0; i < first.size() && !check.refusal; ++i) {
+        const Value& listed = sweep.as_map()[i].value;
+        for (std::size_t j = 1; listed.is_list() && j < listed.as_list().size() && !check.refusal; ++j) {
+            Map variant = first;
+            variant[i].value = listed.as_list()[j];
+            ConfigCheck other = check_vyr58641b_config(Value(variant));
+            for (auto& w : other.warnings)
+                if (std::find(check.warnings.begin(), check.warnings.end(), w) == check.warnings.end())
+                    check.warnings.push_back(w);
+            check.refusal = other.refusal;
+        }
+    }
+    return check;
+}
+
+}  // namespace
+
+TEST(SweepCheck, SaysWhatTheWholeCheckOfEveryVariantSays) {
+    const std::vector<Edit> sweeps[] = {
+        {{"RDIV", "[22000, 10000, 1]"}},
+        {{"RDIV", "[22000, 0.5]"}},
+        {{"BETA", "[3380, 4500, 20000]"}},
+        {{"T0", "[298.15, 1, .inf]"}},
+        {{"RTH0", "[10000, 100, .nan]"}},
+        {{"TEMP_COLD_CHARGE", "[-25, 0, -90, 80]"}},
+        {{"TEMP_HOT_DISCHARGE", "[70, -40, abc]"}},
+        {{"SRC1_MODE", "[MPPT, \"Constant Voltage\", other]"}, {"SRC1_LVL", "9.5"}},
+        {{"SRC2_MODE", "[\"Constant Voltage\", ZMPP]"}, {"SRC2_MPPT_WAIT", "2"}},
+        {{"SRC1_MPPT_RATIO", "[35, ZMPP, \"ZMPP\", 36]"}},
+        {{"SRC1_LVL", "[0.5, 9.5]"}},
+        {{"TEMP_ENABLE", "[True, 255, 256]"}},
+        {{"IRQ_VOVDIS_ENABLE", "[True, 5, []]"}},
+        {{"VOVDIS", "[2.5, 2.55, 3.0, 3.7]"}, {"VCHRDY", "[2.6, 3.1]"}},
+        {{"BUCK_VLOAD", "[\"OFF\", 2.8, 3.3, 3.4]"}},
+        {{"BUCK_TMULT", "[4, 5]"}, {"BUCK_VLOAD", "[\"OFF\", 2.8]"}},
+        {{"APM_MODE", "[counter, power, 5]"}},
+        {{"FUTURE_KEY", "[1, 2]"}, {"VOVCH", "[3.788, 3.7]"}},
+    };
+    for (const auto& edits : sweeps) {
+        const Value sweep = edited(edits);
+        const ConfigCheck fast = check_vyr58641b_sweep(sweep);
+        const ConfigCheck full = check_every_variant(sweep);
+        EXPECT_EQ(fast.refusal, full.refusal) << edits[0].key << ": " << *edits[0].yaml;
+        EXPECT_EQ(fast.warnings, full.warnings) << edits[0].key << ": " << *edits[0].yaml;
+    }
 }

@@ -189,7 +189,8 @@ std::vector<Encoder> make_encoders() {
     };
 }
 
-// Whatever the encoder raises counts as a refusal of the arguments tried.
+}  // namespace
+
 bool accepts(const Encoder& encoder, const List& args) {
     try {
         encoder.call(args);
@@ -199,7 +200,11 @@ bool accepts(const Encoder& encoder, const List& args) {
     }
 }
 
-}  // namespace
+List samples(const Encoder& encoder) {
+    List out;
+    for (const auto& argument : encoder.arguments) out.push_back(argument.sample);
+    return out;
+}
 
 const Encoder* find_encoder(std::string_view name) {
     static const std::vector<Encoder> encoders = make_encoders();
@@ -211,24 +216,29 @@ const Encoder* find_encoder(std::string_view name) {
 std::optional<RefusedArgument> refused_argument(const Encoder& encoder,
                                                 const std::vector<std::optional<Value>>& given) {
     const auto& arguments = encoder.arguments;
-    List samples;
-    for (const auto& argument : arguments) samples.push_back(argument.sample);
+    const List sampled = samples(encoder);
     auto given_at = [&](std::size_t i) { return i < given.size() ? given[i] : std::nullopt; };
 
-    List others = samples;
+    List others = sampled;
+    std::vector<bool> passes_alone(arguments.size(), false);
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         auto value = given_at(i);
         if (!value) continue;
-        List alone = samples;
+        List alone = sampled;
         alone[i] = *value;
-        if (accepts(encoder, alone)) others[i] = *value;
+        passes_alone[i] = accepts(encoder, alone);
+        if (passes_alone[i]) others[i] = *value;
     }
+    // An argument that passes alone is in others already, so its call is others itself.
+    std::optional<bool> others_accepted;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         auto value = given_at(i);
         if (!value) continue;
         List call = others;
         call[i] = *value;
-        if (!accepts(encoder, call)) return RefusedArgument{i, arguments[i].accepted(call)};
+        if (passes_alone[i] && !others_accepted) others_accepted = accepts(encoder, call);
+        if (!(passes_alone[i] ? *others_accepted : accepts(encoder, call)))
+            return RefusedArgument{i, arguments[i].accepted(call)};
     }
     return std::nullopt;
 }

@@ -18,6 +18,10 @@ std::string missing_key_message(std::string_view key, std::string_view similar) 
 
 std::string no_mapping_message() { return "the configuration holds no mapping of keys to values"; }
 
+std::string empty_sweep_list_message(std::string_view key) {
+    return std::string(key) + ": the list of values to sweep is empty";
+}
+
 std::string unknown_key_warning(std::string_view key, std::string_view similar) {
     std::string text = "unknown key " + std::string(key) + " is ignored";
     return similar.empty() ? text : text + "; did you mean " + std::string(similar) + "?";

@@ -10,13 +10,12 @@
 namespace vyri2c {
 
 std::uint64_t sweep_combinations(const Map& entries) {
-    std::uint64_t combinations = 0;
+    std::uint64_t combinations = 1;
     bool overflow = false;
     for (const auto& entry : entries) {
         if (!entry.value.is_list()) continue;
         const std::uint64_t length = entry.value.as_list().size();
         if (length == 0) return 0;
-        if (combinations == 0) combinations = 1;
         overflow = overflow || __builtin_mul_overflow(combinations, length, &combinations);
     }
     if (overflow || combinations > MAX_SWEEP_COMBINATIONS) {

@@ -36,10 +36,10 @@ std::vector<RepeatedKey> repeated_keys(const std::vector<DuplicateKey>& duplicat
 ConfigCheck check_vyr58641b_config(const Value& yaml_cfg,
                                    const std::vector<RepeatedKey>& repeated = {});
 
-// Checks a sweep before its first combination is written: the configuration with the first value
-// of every list, then each listed value on its own with the others at their first values. Stops
-// at the first refusal; each warning is given once. A sweep with an empty list has nothing to
-// check, since it writes nothing.
+// Checks a sweep before its first combination is written: an empty list is refused with its key,
+// then the configuration with the first value of every list, then each listed value on its own
+// with the others at their first values. Stops at the first refusal; each warning is given once.
+// The cost grows with the number of listed values, about one encoder call each.
 ConfigCheck check_vyr58641b_sweep(const Value& sweep_cfg,
                                   const std::vector<RepeatedKey>& repeated = {});
 

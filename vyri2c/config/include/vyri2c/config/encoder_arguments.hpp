@@ -33,6 +33,11 @@ struct Encoder {
 // argument names are the registry's); nullptr for any other name.
 const Encoder* find_encoder(std::string_view name);
 
+// Whether the encoder takes the arguments; whatever it raises counts as a refusal.
+bool accepts(const Encoder& encoder, const List& args);
+// Each argument's sample, in order.
+List samples(const Encoder& encoder);
+
 struct RefusedArgument {
     std::size_t position;
     AcceptedValues accepted;

@@ -18,6 +18,8 @@ std::string refused_key_message(std::string_view key, const Value& value,
 std::string missing_key_message(std::string_view key, std::string_view similar = {});
 // "the configuration holds no mapping of keys to values"
 std::string no_mapping_message();
+// "SRC1_MPPT_RATIO: the list of values to sweep is empty"
+std::string empty_sweep_list_message(std::string_view key);
 
 // "unknown key VOVHC is ignored", and "; did you mean VOVCH?" when it looks like a missing key.
 std::string unknown_key_warning(std::string_view key, std::string_view similar = {});

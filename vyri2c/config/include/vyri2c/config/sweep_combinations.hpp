@@ -10,7 +10,8 @@ namespace vyri2c {
 // One ENTER per combination: more than this is no sweep anyone steps through.
 inline constexpr std::uint64_t MAX_SWEEP_COMBINATIONS = 1'000'000;
 
-// The product of the lengths of the listed values (0 when none is listed or a list is empty).
+// The product of the lengths of the listed values: 1 when none is listed, since the configuration
+// is written once, and 0 when a list is empty.
 // ValueError when the product passes MAX_SWEEP_COMBINATIONS (or 64 bits), before anything is written.
 std::uint64_t sweep_combinations(const Map& entries);
 
