@@ -9,6 +9,7 @@
 #include "scoped_locale.hpp"
 #include "source_tree.hpp"
 #include "vyrctl_runner.hpp"
+#include "vyri2c/core/version.hpp"
 
 namespace {
 
@@ -58,21 +59,26 @@ TEST(VyrctlCalc, PrintsResultsAndErrorsByTheContract) {
     }
 }
 
-TEST(VyrctlCalc, UnknownOperationsAndWrongArgumentsPrintTheUsage) {
-    const std::vector<std::string> cases[] = {
-        {"calc", "NO_SUCH_setter"},
-        {"calc", "VOVDIS_setter"},
-        {"calc", "VOVDIS_setter", "2.5", "3.0"},
-        {"calc", "VOVDIS_setter", "volts=2.5"},
-        {"calc", "VOVDIS_setter", "[1,"},
-        {"calc"},
+TEST(VyrctlCalc, UnknownOperationsAndWrongArgumentsSayWhyAndHowToCall) {
+    const std::string help = "'vyrctl calc --help' for the operations and their arguments.\n";
+    const std::string vovdis = "Usage: vyrctl calc VOVDIS_setter(voltage); run " + help;
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"calc", "zzzzzzzzzz"}, "unknown operation 'zzzzzzzzzz'\nRun " + help},
+        {{"calc", "VOVDIS_setter"}, "VOVDIS_setter is missing argument 'voltage'\n" + vovdis},
+        {{"calc", "VOVDIS_setter", "2.5", "3.0"}, "VOVDIS_setter takes at most 1 arguments\n" + vovdis},
+        {{"calc", "VOVDIS_setter", "volts=2.5"}, "VOVDIS_setter has no argument 'volts'\n" + vovdis},
+        {{"calc"}, "an operation NAME is required\nRun " + help},
     };
-    for (const auto& args : cases) {
+    for (const auto& [args, err] : cases) {
         auto outcome = run_vyrctl(args);
         EXPECT_EQ(outcome.status, 2) << args.back();
-        EXPECT_NE(outcome.err.find("vyrctl calc NAME [ARG ...]"), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err, err);
         EXPECT_EQ(outcome.out, "");
     }
+    auto malformed = run_vyrctl({"calc", "VOVDIS_setter", "[1,"});
+    EXPECT_EQ(malformed.status, 2);
+    EXPECT_EQ(malformed.err.rfind("argument '[1,' is not a YAML value: ", 0), 0u) << malformed.err;
+    EXPECT_EQ(malformed.err.substr(malformed.err.find('\n') + 1), vovdis);
 }
 
 TEST(VyrctlCalc, LongArgumentsAreReadWithoutDeepRecursion) {
@@ -140,7 +146,7 @@ TEST(VyrctlOptions, NumbersOutOfRangeNameTheirRangeInPlainWords) {
         {{"read", "--port", "SIM", "--start", "-1"}, "--start: '-1' is not a whole number from 0 to 255\n"},
         {{"read", "--port", "SIM", "--start", "1e3"}, "--start: '1e3' is not a whole number from 0 to 255\n"},
         {{"read", "--port", "SIM", "--start", std::string(400, '9')},
-         "--start: '" + std::string(400, '9') + "' is not a whole number from 0 to 255\n"},
+         "--start: '" + std::string(77, '9') + "...' is not a whole number from 0 to 255\n"},
         {{"read", "--bridge", "rpi", "--bus", "-1"}, "--bus: '-1' is not a whole number from 0 to 2147483647\n"},
         {{"image", "--format", "i2ctransfer", "--bus", "-1", "examples/config_reset.yaml"},
          "--bus: '-1' is not a whole number from 0 to 2147483647\n"},
@@ -235,9 +241,10 @@ TEST(VyrctlRead, ReadsTheSimulatedKitAndReportsAMissingPort) {
 }
 
 TEST(VyrctlRead, OtherBridgesFailWithOneLine) {
-    for (const char* bridge : {"rpi", "ad2"}) {
-        auto outcome = run_vyrctl({"read", "--bridge", bridge, "--bus", "97"});
-        EXPECT_EQ(outcome.status, 1) << bridge;
+    for (const auto& args : {std::vector<std::string>{"read", "--bridge", "rpi", "--bus", "97"},
+                             std::vector<std::string>{"read", "--bridge", "ad2"}}) {
+        auto outcome = run_vyrctl(args);
+        EXPECT_EQ(outcome.status, 1) << args[2];
         EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
     }
 }
@@ -333,4 +340,123 @@ TEST(VyrctlSweep, TooManyCombinationsAreRefusedWithTheirCount) {
         EXPECT_EQ(outcome.err, message);
         EXPECT_EQ(outcome.out, "") << "nothing is announced or written";
     }
+}
+
+namespace {
+
+struct CommandLine {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+};
+
+void expect_refusals(const std::vector<CommandLine>& cases) {
+    for (const auto& c : cases) {
+        auto outcome = run_vyrctl(c.args);
+        const std::string shown = c.args.empty() ? "(none)" : c.args[0].substr(0, 40);
+        EXPECT_EQ(outcome.status, c.status) << shown << " " << outcome.err.substr(0, 200);
+        EXPECT_EQ(outcome.err, c.err) << shown;
+        EXPECT_EQ(outcome.out, "") << shown;
+    }
+}
+
+std::string sweep_file() { return fixtures::source_file("examples/sweep.yaml").string(); }
+
+}  // namespace
+
+TEST(VyrctlCommandLine, PrintsItsVersion) {
+    auto version = run_vyrctl({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("vyrctl ") + vyri2c::PROGRAM_VERSION + "\n");
+    EXPECT_EQ(version.err, "");
+}
+
+TEST(VyrctlCommandLine, AnOptionErrorIsItsCauseAndWhereToLook) {
+    const std::string read_help = "Run 'vyrctl read --help' for the options.\n";
+    const std::string commands = "Run 'vyrctl --help' for the commands.\n";
+    expect_refusals({
+        {{"read", "--prot", "SIM"}, 2, "unknown option '--prot'; did you mean '--port'?\n" + read_help},
+        {{"read", "--prot=SIM"}, 2, "unknown option '--prot'; did you mean '--port'?\n" + read_help},
+        {{"read", "-PORT", "SIM"}, 2, "unknown option '-PORT'; did you mean '--port'?\n" + read_help},
+        {{"read", "--port", "SIM", "--cuont", "2"}, 2, "unknown option '--cuont'; did you mean '--count'?\n" + read_help},
+        {{"write", "--brigde", "rpi", example_config()}, 2,
+         "unknown option '--brigde'; did you mean '--bridge'?\nRun 'vyrctl write --help' for the options.\n"},
+        {{"read", "--port", "SIM", "--xyz"}, 2, "unknown option '--xyz'\n" + read_help},
+        // An unknown option comes before what the command would say of the others.
+        {{"read", "--bridge", "rpi", "--port", "SIM", "--prot"}, 2,
+         "unknown option '--prot'; did you mean '--port'?\n" + read_help},
+        {{"read", "--port", "SIM", "extra"}, 2, "unexpected argument 'extra'\n" + read_help},
+        {{"read", "--port", "SIM", "-5"}, 2, "unexpected argument '-5'\n" + read_help},
+        {{"read", "--count", "300", "--port", "SIM"}, 2,
+         "--count: '300' is not a whole number from 1 to 255\n" + read_help},
+        {{"read", "--count"}, 2, "--count: 1 required INT missing\n" + read_help},
+        {{"read"}, 2, "--port is required with the sc18im704 bridge\n" + read_help},
+        {{"image", "--format", "xml", example_config()}, 2,
+         "--format: xml not in {list,c,json,i2ctransfer}\nRun 'vyrctl image --help' for the options.\n"},
+        {{"image"}, 2, "CONFIG is required\nRun 'vyrctl image --help' for the options.\n"},
+        {{}, 2, "a command is required\n" + commands},
+        {{"--prot"}, 2, "unknown option '--prot'\n" + commands},
+        {{"raed", "--port", "SIM"}, 2, "unknown command 'raed'; did you mean 'read'?\n" + commands},
+    });
+}
+
+TEST(VyrctlCommandLine, AnOptionWithoutEffectIsRefused) {
+    const std::string bus_format = "--bus applies only to --format i2ctransfer\nRun 'vyrctl image --help' for the options.\n";
+    const std::string port = "--port applies only to the sc18im704 bridge\n";
+    const std::string bus = "--bus applies only to the rpi bridge\n";
+    const std::string psu = "--psu applies only to the ad2 bridge\n";
+    const std::string read_help = "Run 'vyrctl read --help' for the options.\n";
+    expect_refusals({
+        {{"image", "--bus", "3", example_config()}, 2, bus_format},
+        {{"image", "--format", "json", "--bus", "1", example_config()}, 2, bus_format},
+        {{"read", "--bridge", "rpi", "--port", "SIM"}, 2, port + read_help},
+        {{"read", "--bridge", "ad2", "--port", "SIM"}, 2, port + read_help},
+        {{"read", "--port", "SIM", "--bus", "1"}, 2, bus + read_help},
+        {{"read", "--bridge", "sc18im704", "--port", "SIM", "--bus", "1"}, 2, bus + read_help},
+        {{"read", "--bridge", "ad2", "--bus", "1"}, 2, bus + read_help},
+        {{"read", "--port", "SIM", "--psu", "3.3"}, 2, psu + read_help},
+        {{"read", "--bridge", "rpi", "--psu", "3.3"}, 2, psu + read_help},
+        // Refused before the file is read or the port opened.
+        {{"write", "--bridge", "rpi", "--psu", "3.3", "no-such-file.yaml"}, 2,
+         psu + "Run 'vyrctl write --help' for the options.\n"},
+        {{"sweep", "--port", "SIM", "--bus", "2", sweep_file()}, 2, bus + "Run 'vyrctl sweep --help' for the options.\n"},
+    });
+    auto i2c = run_vyrctl({"image", "--bus", "3", "--format", "i2ctransfer", example_config()});
+    EXPECT_EQ(i2c.status, 0) << i2c.err;
+}
+
+TEST(VyrctlCommandLine, ARefusedValueIsEchoedCut) {
+    const std::string nines(100'000, '9');
+    const std::string letters(100'000, 'a');
+    const std::string cut_nines = std::string(77, '9') + "...";
+    const std::string cut_letters = std::string(77, 'a') + "...";
+    std::string ones;
+    for (int i = 0; i < 30'000; ++i) ones += "1, ";
+    const std::string read_help = "Run 'vyrctl read --help' for the options.\n";
+    expect_refusals({
+        {{"read", "--port", "SIM", "--start", nines}, 2,
+         "--start: '" + cut_nines + "' is not a whole number from 0 to 255\n" + read_help},
+        {{"read", "--port", "SIM", "--start=" + nines}, 2,
+         "--start: '" + cut_nines + "' is not a whole number from 0 to 255\n" + read_help},
+        {{"image", "--format", letters, example_config()}, 2,
+         "--format: " + cut_letters + " not in {list,c,json,i2ctransfer}\nRun 'vyrctl image --help' for the options.\n"},
+        {{"read", "--port", "SIM", "--" + letters}, 2, "unknown option '--" + std::string(75, 'a') + "...'\n" + read_help},
+        {{"read", "--port", "SIM", letters}, 2, "unexpected argument '" + cut_letters + "'\n" + read_help},
+        {{letters}, 2, "unknown command '" + cut_letters + "'\nRun 'vyrctl --help' for the commands.\n"},
+        {{"calc", letters}, 2,
+         "unknown operation '" + cut_letters + "'\nRun 'vyrctl calc --help' for the operations and their arguments.\n"},
+        {{"calc", "SRCLOW_setter", letters + "=1"}, 2,
+         "SRCLOW_setter has no argument '" + cut_letters +
+             "'\nUsage: vyrctl calc SRCLOW_setter(thres_src1=0.113, thres_src2=0.113); run 'vyrctl calc --help' for "
+             "the operations and their arguments.\n"},
+        {{"calc", "VOVDIS_setter", letters}, 1, "AssertionError: " + cut_letters + " is not accepted; choose 2.4 to 3.581 V\n"},
+        // Shown in the tool's own form, cut as well.
+        {{"calc", "VOVDIS_setter", "[" + ones + "1]"}, 1,
+         "AssertionError: " + ("[" + ones).substr(0, 77) + "... is not accepted; choose 2.4 to 3.581 V, one value "
+                                                           "rather than a list\n"},
+    });
+    // A value of 80 characters is short enough to be shown whole.
+    const std::string eighty(80, '7');
+    expect_refusals({{{"read", "--port", "SIM", "--count", eighty}, 2,
+                      "--count: '" + eighty + "' is not a whole number from 1 to 255\n" + read_help}});
 }

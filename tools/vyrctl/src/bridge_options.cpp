@@ -1,6 +1,7 @@
 #include "bridge_options.hpp"
 
 #include <limits>
+#include <vector>
 
 #include "number_options.hpp"
 #include "vyri2c/bridges/digilent_ad2.hpp"
@@ -11,13 +12,42 @@
 
 namespace vyrctl {
 
+namespace {
+
+struct BridgeOption {
+    const CLI::Option* option;
+    const char* bridge;
+};
+
+// An option of another bridge would be ignored without a word; so would a missing port.
+void check_bridge_options(const BridgeOptions& options, const std::vector<BridgeOption>& bridge_options) {
+    for (const auto& [option, bridge] : bridge_options)
+        if (option->count() > 0 && options.bridge != bridge)
+            throw vyri2c::UsageError(option->get_name() + " applies only to the " + bridge + " bridge");
+    if (options.bridge == "sc18im704" && options.port.empty())
+        throw vyri2c::UsageError("--port is required with the sc18im704 bridge");
+}
+
+}  // namespace
+
 void add_bridge_options(CLI::App& command, BridgeOptions& options) {
     command.add_option("--bridge", options.bridge, "Bridge to the chip")
         ->check(CLI::IsMember({"sc18im704", "rpi", "ad2"}))
         ->capture_default_str();
-    command.add_option("--port", options.port, "Serial port of the kit, as 'vyrctl ports' lists it (sc18im704)");
-    add_int_option(command, "--bus", options.bus, 0, std::numeric_limits<int>::max(), "I2C bus number (rpi)");
-    add_number_option(command, "--psu", options.psu, 0.5, 5.0, "Supply voltage switched on before use, 0.5 to 5.0 V (ad2)");
+    const std::vector<BridgeOption> bridge_options = {
+        {command.add_option("--port", options.port, "Serial port of the kit, as 'vyrctl ports' lists it (sc18im704)"),
+         "sc18im704"},
+        {add_int_option(command, "--bus", options.bus, 0, std::numeric_limits<int>::max(), "I2C bus number (rpi)"),
+         "rpi"},
+        {add_number_option(command, "--psu", options.psu, 0.5, 5.0,
+                           "Supply voltage switched on before use, 0.5 to 5.0 V (ad2)"),
+         "ad2"},
+    };
+    // Runs once the command's options are read, before the command does anything; an argument left
+    // over is told first, by the parse.
+    command.parse_complete_callback([&command, &options, bridge_options] {
+        if (command.remaining().empty()) check_bridge_options(options, bridge_options);
+    });
 }
 
 std::unique_ptr<vyri2c::I2cDriver> open_bridge(const BridgeOptions& options, const vyri2c::PortCatalogue& ports) {

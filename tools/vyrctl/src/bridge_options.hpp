@@ -19,6 +19,8 @@ struct BridgeOptions {
     std::optional<double> psu;
 };
 
+// Also refuses, once the command's options are read (as its parse-complete callback), an option of
+// another bridge than the chosen one, and the sc18im704 bridge without a port.
 void add_bridge_options(CLI::App& command, BridgeOptions& options);
 
 // The chosen bridge, bound to the chip's I2C address.

@@ -7,8 +7,10 @@
 #include "closest_name.hpp"
 #include "commands.hpp"
 #include "messages.hpp"
+#include "usage_errors.hpp"
 #include "vyri2c/bridges/connection_failure.hpp"
 #include "vyri2c/core/errors.hpp"
+#include "vyri2c/core/version.hpp"
 #include "vyrserial/ports.hpp"
 #ifdef VYRCTL_WITH_SIM
 #include "vyrsim/sim_link.hpp"
@@ -52,11 +54,14 @@ int run_command(CLI::App& app, Context& ctx, const std::vector<std::string>& arg
     } catch (const CLI::CallForHelp&) {
         ctx.out << app.help();
         return 0;
+    } catch (const CLI::CallForVersion& e) {
+        ctx.out << e.what() << "\n";
+        return 0;
     } catch (const CLI::ParseError& e) {
-        ctx.err << e.what() << "\n" << app.help();
+        ctx.err << echo_arguments(parse_failure(app, e, args), args) << "\n" << help_hint(app) << "\n";
         return 2;
     } catch (const vyri2c::UsageError& e) {
-        ctx.err << e.what() << "\n" << (ctx.usage.empty() ? app.help() : ctx.usage);
+        ctx.err << echo_arguments(e.what(), args) << "\n" << (ctx.hint.empty() ? help_hint(app) : ctx.hint) << "\n";
         return 2;
     } catch (const vyri2c::BridgeError& e) {
         // A busy port or a silent chip is no question of the USB connection.
@@ -80,6 +85,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         Context ctx{out, err, in, 0, {}, ports};
         CLI::App app("Configure, read and monitor the VYR58641B on its evaluation kit.", "vyrctl");
         app.require_subcommand(1);
+        app.set_version_flag("--version", std::string("vyrctl ") + vyri2c::PROGRAM_VERSION, "Print the version and exit");
         add_ports_command(app, ctx);
         add_read_command(app, ctx);
         add_calc_command(app, ctx);

@@ -51,9 +51,9 @@ std::string unknown_operation(const std::string& name) {
     return message;
 }
 
-std::string usage(const vyri2c::Operation* op) {
-    return "Usage: vyrctl calc NAME [ARG ...]\n" + (op ? "  " + signature(*op) + "\n" : std::string()) +
-           "Run 'vyrctl calc --help' for the operations and their arguments.\n";
+std::string usage_hint(const vyri2c::Operation* op) {
+    const std::string help = "'vyrctl calc --help' for the operations and their arguments.";
+    return op ? "Usage: vyrctl calc " + signature(*op) + "; run " + help : "Run " + help;
 }
 
 // A refusal with what the refused argument accepts: a bare one of an encoder or a decoder gets it
@@ -71,11 +71,11 @@ std::optional<std::string> explained_refusal(const vyri2c::Operation& op, const 
 }
 
 void calculate(Context& ctx, const std::vector<std::string>& words) {
-    ctx.usage = usage(nullptr);
+    ctx.hint = usage_hint(nullptr);
     if (words.empty()) throw vyri2c::UsageError("an operation NAME is required");
     const auto* op = vyri2c::find_operation(words[0]);
     if (!op) throw vyri2c::UsageError(unknown_operation(words[0]));
-    ctx.usage = usage(op);
+    ctx.hint = usage_hint(op);
     vyri2c::List positional;
     vyri2c::NamedArgs named;
     for (std::size_t i = 1; i < words.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "number_options.hpp"
 #include "vyri2c/config/image_export.hpp"
 #include "vyri2c/config/vyr58641b_controller.hpp"
+#include "vyri2c/core/errors.hpp"
 
 namespace vyrctl {
 
@@ -60,9 +61,12 @@ void add_image_command(CLI::App& app, Context& ctx) {
     cmd->add_option("--format", options->format, "list, c, json or i2ctransfer")
         ->check(CLI::IsMember({"list", "c", "json", "i2ctransfer"}))
         ->capture_default_str();
-    add_int_option(*cmd, "--bus", options->bus, 0, std::numeric_limits<int>::max(),
-                   "I2C bus of the i2ctransfer command");
-    cmd->callback([&ctx, options] {
+    const CLI::Option* bus = add_int_option(*cmd, "--bus", options->bus, 0, std::numeric_limits<int>::max(),
+                                            "I2C bus of the i2ctransfer command");
+    cmd->callback([&ctx, options, bus] {
+        // Another format has no bus, and the option would be ignored without a word.
+        if (bus->count() > 0 && options->format != "i2ctransfer")
+            throw vyri2c::UsageError("--bus applies only to --format i2ctransfer");
         auto controller = configured_controller(ctx, options->config);
         if (!controller) return;
         ctx.out << vyri2c::export_image(controller->cfg, vyri2c::image_format_from_name(options->format),

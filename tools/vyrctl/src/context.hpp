@@ -15,8 +15,9 @@ struct Context {
     std::ostream& err;
     std::istream& in;
     int status = 0;
-    // Shown after a usage error of the running command instead of its whole help.
-    std::string usage;
+    // The line after a usage error of the running command, when it has a better one than the
+    // pointer to its help.
+    std::string hint;
     // The serial ports, and the simulated kit when built.
     const vyri2c::PortCatalogue& ports;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "vyri2c/config/echoed_text.hpp"
 #include "vyri2c/yaml/yaml_scalar.hpp"
 
 namespace vyri2c {
@@ -82,13 +83,13 @@ std::string accepted_text(const AcceptedValues& a, const Value& refused) {
 
 std::string value_text(const Value& v) {
     if (v.is_none()) return "an empty value";
-    if (!v.is_text()) return v.str();
+    if (!v.is_text()) return echoed(v.str());
     const std::string& text = v.as_text();
     bool controls = std::any_of(text.begin(), text.end(),
                                 [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-    if (controls || text.find_first_of("\"\\") != std::string::npos) return v.repr();
+    if (controls || text.find_first_of("\"\\") != std::string::npos) return echoed(v.repr());
     // A text that would read back as a number, a truth value or nothing needs its quotes.
-    return plain_scalar_reads_as_text(text) ? text : "\"" + text + "\"";
+    return echoed(plain_scalar_reads_as_text(text) ? text : "\"" + text + "\"");
 }
 
 }  // namespace vyri2c

@@ -1,5 +1,7 @@
 #include "vyri2c/config/refusal_messages.hpp"
 
+#include "vyri2c/config/echoed_text.hpp"
+
 namespace vyri2c {
 
 std::string refused_value_text(const Value& value, const AcceptedValues& accepted) {
@@ -13,7 +15,7 @@ std::string refused_key_message(std::string_view key, const Value& value,
 
 std::string missing_key_message(std::string_view key, std::string_view similar) {
     std::string text = "missing key " + std::string(key);
-    return similar.empty() ? text : text + "; the file has " + std::string(similar);
+    return similar.empty() ? text : text + "; the file has " + echoed(similar);
 }
 
 std::string no_mapping_message() { return "the configuration holds no mapping of keys to values"; }
@@ -23,12 +25,12 @@ std::string empty_sweep_list_message(std::string_view key) {
 }
 
 std::string unknown_key_warning(std::string_view key, std::string_view similar) {
-    std::string text = "unknown key " + std::string(key) + " is ignored";
+    std::string text = "unknown key " + echoed(key) + " is ignored";
     return similar.empty() ? text : text + "; did you mean " + std::string(similar) + "?";
 }
 
 std::string repeated_key_warning(std::string_view key, int line) {
-    return "key " + std::string(key) + " is given more than once; the value on line " +
+    return "key " + echoed(key) + " is given more than once; the value on line " +
            std::to_string(line) + " counts";
 }
 

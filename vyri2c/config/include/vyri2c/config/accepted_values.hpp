@@ -34,7 +34,8 @@ struct AcceptedValues {
 // what the refused value lacks when its kind is wrong (", with a decimal point").
 std::string accepted_text(const AcceptedValues& accepted, const Value& refused);
 
-// A value as the user wrote it: texts bare unless quotes are needed to read them back as text.
+// A value as the user wrote it: texts bare unless quotes are needed to read them back as text;
+// echoed, so that a long one is cut.
 std::string value_text(const Value& v);
 
 }  // namespace vyri2c
