@@ -330,6 +330,9 @@ TEST(SweepCheck, SaysWhatTheWholeCheckOfEveryVariantSays) {
         {{"BUCK_TMULT", "[4, 5]"}, {"BUCK_VLOAD", "[\"OFF\", 2.8]"}},
         {{"APM_MODE", "[counter, power, 5]"}},
         {{"FUTURE_KEY", "[1, 2]"}, {"VOVCH", "[3.788, 3.7]"}},
+        // A network under which the sample temperature, 25 degC, cannot be encoded.
+        {{"TEMP_COLD_CHARGE", "[40, 50, 350]"}, {"TEMP_COLD_DISCHARGE", "40"}, {"RTH0", "10000000"}, {"RDIV", "15000"}},
+        {{"TEMP_COLD_CHARGE", "[40, 50, 25]"}, {"TEMP_COLD_DISCHARGE", "40"}, {"RTH0", "10000000"}, {"RDIV", "15000"}},
     };
     for (const auto& edits : sweeps) {
         const Value sweep = edited(edits);

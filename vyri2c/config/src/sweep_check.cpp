@@ -17,13 +17,15 @@ namespace {
 
 using Read = ConfigKeyRead;
 
-// An encoder call of the sweep's first configuration.
+// An encoder call of the sweep's first configuration, with what decides whether refused_argument
+// finds a refusal once one argument changes.
 struct FirstCall {
     EncoderCall call;
     List args;
-    // Whether each argument passes on its own: then a call that changes one argument, which
-    // passes on its own too, is refused only when the whole call is.
+    // Whether each argument passes on its own.
     bool each_alone = true;
+    // Per argument, whether the call passes with that argument at its sample.
+    std::vector<bool> passes_with_sample;
 };
 
 // Where the first configuration reads one key.
@@ -86,30 +88,37 @@ public:
 
 private:
     void add_call(EncoderCall call) {
-        FirstCall first{std::move(call), {}, true};
+        FirstCall first{std::move(call), {}, true, {}};
         first.args = call_arguments(first.call, config_);
         const Encoder& encoder = *first.call.encoder;
-        for (std::size_t i = 0; i < first.args.size() && first.each_alone; ++i) {
-            List alone = samples(encoder);
+        const List sampled = samples(encoder);
+        for (std::size_t i = 0; i < first.args.size(); ++i) {
+            List alone = sampled;
             alone[i] = first.args[i];
-            first.each_alone = accepts(encoder, alone);
+            first.each_alone = first.each_alone && accepts(encoder, alone);
+            List with_sample = first.args;
+            with_sample[i] = sampled[i];
+            first.passes_with_sample.push_back(accepts(encoder, with_sample));
         }
         calls_.push_back(std::move(first));
     }
 
-    // True when every call that takes the key takes the value, alone and with the other arguments:
-    // then its steps refuse nothing, as they refused nothing in the first configuration.
+    // True when no step of the key can refuse the value. With the other arguments passing alone,
+    // refused_argument finds nothing exactly when the call with the value passes and either the
+    // value passes alone or the call passes with the value's argument at its sample (what the
+    // other arguments are tried with when the value does not pass alone).
     bool takes_value(const KeyUse& use, const Value& value) const {
         for (const auto& [c, position] : use.arguments) {
             const FirstCall& first = calls_[c];
+            const Encoder& encoder = *first.call.encoder;
             if (!first.each_alone) return false;
-            List alone = samples(*first.call.encoder);
-            alone[position] = value;
             List args = first.args;
             args[position] = value;
-            if (!accepts(*first.call.encoder, alone)) return false;
-            // With one argument, the call is the one tried alone.
-            if (args.size() > 1 && !accepts(*first.call.encoder, args)) return false;
+            if (!accepts(encoder, args)) return false;
+            if (first.passes_with_sample[position]) continue;
+            List alone = samples(encoder);
+            alone[position] = value;
+            if (!accepts(encoder, alone)) return false;
         }
         return true;
     }
