@@ -85,7 +85,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         Context ctx{out, err, in, 0, {}, ports};
         CLI::App app("Configure, read and monitor the VYR58641B on its evaluation kit.", "vyrctl");
         app.require_subcommand(1);
-        app.set_version_flag("--version", std::string("vyrctl ") + vyri2c::PROGRAM_VERSION, "Print the version and exit");
+        app.set_version_flag("--version", std::string("vyrctl ") + vyri2c::PROGRAM_VERSION,
+                             "Print the version and exit");
         add_ports_command(app, ctx);
         add_read_command(app, ctx);
         add_calc_command(app, ctx);

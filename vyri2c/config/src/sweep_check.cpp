@@ -69,8 +69,8 @@ public:
         }
     }
 
-    // The refusal and the warnings of the first configuration with the entry's value replaced,
-    // apart from the warnings that the first configuration has already.
+    // The refusal and the warnings of the first configuration with the entry's value replaced, as
+    // far as the value takes part in them; the warnings may repeat the first configuration's.
     ConfigCheck check(std::size_t entry, const Value& value) {
         ConfigCheck check;
         const KeyUse& use = uses_[entry];
