@@ -68,7 +68,7 @@ TEST(SettingDifferences, EachDifferingSettingIsToldInPhysicalTermsWithItsBytes) 
         {"a temperature, decoded with the file's thermistor network",
          {{"BETA", 3950}},
          {{addr("TEMPHOTCH"), 0x30}},
-         {"TEMP_HOT_CHARGE: wrote 69.9 °C (70 in the file), read back 41.1 °C (0x13 / 0x30)"}},
+         {"TEMP_HOT_CHARGE: wrote 69.9 °C (69.8 in the file), read back 41.1 °C (0x13 / 0x30)"}},
         {"a code no setting can take", {}, {{addr("VOVCH"), 0xFF}},
          {"VOVCH: wrote 3.788 V, read back a code that the chip model cannot decode (0x3A / 0xFF)"}},
     };
@@ -82,10 +82,7 @@ TEST(SettingDifferences, ValuesStoredAsTheirNearestStepGetANote) {
     const auto config = config_with({{"VOVDIS", 2.5}, {"TEMP_COLD_DISCHARGE", -80}, {"VOVCH", 3.788}});
     EXPECT_EQ(vyr_panels::stored_value_notes(panels(), image_of(config), config),
               (std::vector<std::string>{"VOVDIS 2.5 V is stored as 2.494 V",
-                                        "TEMP_COLD_CHARGE -25 °C is stored as -24.9 °C",
-                                        "TEMP_HOT_CHARGE 70 °C is stored as 69.8 °C",
-                                        "TEMP_COLD_DISCHARGE -80 °C is stored as -81.8 °C",
-                                        "TEMP_HOT_DISCHARGE 70 °C is stored as 69.8 °C"}));
+                                        "TEMP_COLD_DISCHARGE -80 °C is stored as -81.8 °C"}));
 }
 
 TEST(ParamDecoding, ARegisterAddressThatIsNoNumberIsNamed) {

@@ -220,12 +220,12 @@ TEST(ConfigCheck, TheThermistorNetworkIsPositiveAndHotLimitsAreNotBelowColdOnes)
         {{{"TEMP_HOT_CHARGE", "10"}, {"TEMP_COLD_CHARGE", "20"}}, std::nullopt,
          {"TEMP_HOT_CHARGE: 10 is below TEMP_COLD_CHARGE: 20; no temperature is within these limits"}},
         {{{"TEMP_HOT_DISCHARGE", "-30.5"}}, std::nullopt,
-         {"TEMP_HOT_DISCHARGE: -30.5 is below TEMP_COLD_DISCHARGE: -25; no temperature is within these limits"}},
+         {"TEMP_HOT_DISCHARGE: -30.5 is below TEMP_COLD_DISCHARGE: -24.9; no temperature is within these limits"}},
         {{{"TEMP_HOT_CHARGE", "-26"}, {"TEMP_HOT_DISCHARGE", "-26"}}, std::nullopt,
-         {"TEMP_HOT_CHARGE: -26 is below TEMP_COLD_CHARGE: -25; no temperature is within these limits",
-          "TEMP_HOT_DISCHARGE: -26 is below TEMP_COLD_DISCHARGE: -25; no temperature is within these limits"}},
+         {"TEMP_HOT_CHARGE: -26 is below TEMP_COLD_CHARGE: -24.9; no temperature is within these limits",
+          "TEMP_HOT_DISCHARGE: -26 is below TEMP_COLD_DISCHARGE: -24.9; no temperature is within these limits"}},
         // Equal limits, and a cold charge limit above the hot discharge one, are no contradiction.
-        {{{"TEMP_HOT_CHARGE", "-25"}}, std::nullopt, {}},
+        {{{"TEMP_HOT_CHARGE", "-24.9"}}, std::nullopt, {}},
         {{{"TEMP_COLD_CHARGE", "60"}, {"TEMP_HOT_DISCHARGE", "50"}}, std::nullopt, {}},
     };
     for (const auto& c : cases) {
@@ -271,8 +271,8 @@ TEST(SweepCheck, EveryListedValueIsCheckedOnItsOwnBeforeTheFirstCombination) {
          "SRC2_LVL: 9.5 is not accepted; choose 0.0 to 4.455 V", {}},
         {{{"SRC1_LVL", "[0.5, 9.5]"}}, std::nullopt, {}},
         {{{"TEMP_HOT_CHARGE", "[70, -30, 10, -40, -30]"}}, std::nullopt,
-         {"TEMP_HOT_CHARGE: -30 is below TEMP_COLD_CHARGE: -25; no temperature is within these limits",
-          "TEMP_HOT_CHARGE: -40 is below TEMP_COLD_CHARGE: -25; no temperature is within these limits"}},
+         {"TEMP_HOT_CHARGE: -30 is below TEMP_COLD_CHARGE: -24.9; no temperature is within these limits",
+          "TEMP_HOT_CHARGE: -40 is below TEMP_COLD_CHARGE: -24.9; no temperature is within these limits"}},
     };
     for (const auto& c : cases) {
         ConfigCheck check = check_vyr58641b_sweep(edited(c.edits));

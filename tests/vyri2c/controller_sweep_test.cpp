@@ -104,7 +104,7 @@ TEST(Sweep, AppliesEveryCombinationLastKeyFastestAndWaitsForEnterEachTime) {
 
 TEST(Sweep, WithoutListsAppliesOnceAndWithAnEmptyListNever) {
     Sweep once = sweep(Map{{"A", 1}, {"B", true}}, "\n");
-    EXPECT_EQ(once.output, "The following parameters are being swept:\n\t-> 0 combinations\n\n"
+    EXPECT_EQ(once.output, "The following parameters are being swept:\n\t-> 1 combinations\n\n"
                            "Currently applied setting: (press ENTER to switch to next step):\n"
                            "Done !\n");
     EXPECT_EQ(once.applied, std::vector<std::string>{"{'A': 1, 'B': True}"});

@@ -50,13 +50,13 @@ TEST_F(FailureCauses, ThePortTellsWhatWentWrong) {
     };
     for (const auto& c : cases) EXPECT_EQ(cause_of(c.call), c.cause) << c.what;
 
-    // A hung-up terminal fails an ioctl, which Qt does not name: the system's text stands.
+    // A hung-up terminal fails an ioctl, which Qt does not name; its node is gone, as the port is.
     const auto hung_up = cause_of([&] {
         QtSerialLink link(path);
         kit.close_master();
         link.read_byte(2s);
     });
-    EXPECT_EQ(hung_up.rfind("could not read from port " + path + ": ", 0), 0u) << hung_up;
+    EXPECT_EQ(hung_up, "Port " + path + " is gone: was the converter unplugged?");
 }
 
 // Run as a user without rights on the port (root's rights are dropped in the child that tries).
