@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "vyri2c/config/accepted_values.hpp"
-#include "vyri2c/config/echoed_text.hpp"
+#include "vyri2c/core/echoed_text.hpp"
 
 using namespace vyri2c;
 

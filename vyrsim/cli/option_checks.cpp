@@ -7,12 +7,11 @@
 #include <functional>
 #include <utility>
 
+#include "vyri2c/core/echoed_text.hpp"
+
 namespace vyrsim_cli {
 
 namespace {
-
-constexpr std::size_t LONGEST_ECHO = 80;
-constexpr std::string_view CUT = "...";
 
 // The option's own conversion, so that a value passed here always converts.
 template <typename Number>
@@ -26,17 +25,12 @@ std::optional<Number> number(const std::string& text) {
 CLI::Validator check(std::string description, std::string help_name, std::function<bool(const std::string&)> accepts) {
     return CLI::Validator(
         [description, accepts](std::string& text) {
-            return accepts(text) ? std::string() : fmt::format("{} must be {}", echo(text), description);
+            return accepts(text) ? std::string() : fmt::format("{} must be {}", vyri2c::echoed(text), description);
         },
         std::move(help_name));
 }
 
 }  // namespace
-
-std::string echo(std::string_view text) {
-    if (text.size() <= LONGEST_ECHO) return std::string(text);
-    return std::string(text.substr(0, LONGEST_ECHO - CUT.size())) + std::string(CUT);
-}
 
 CLI::Validator positive_number() {
     return check("a number above 0", "POSITIVE", [](const std::string& text) {

@@ -10,9 +10,6 @@
 
 namespace vyrsim_cli {
 
-// The text of a refused value as messages show it: at most about 80 characters.
-std::string echo(std::string_view text);
-
 // A finite number above 0.
 CLI::Validator positive_number();
 // A number of at least 0, infinity included.

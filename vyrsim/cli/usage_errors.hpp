@@ -10,9 +10,6 @@
 
 namespace vyrsim_cli {
 
-// The candidate closest to a mistyped word, when it is close enough to be what was meant.
-std::optional<std::string> closest_name(std::string_view typed, const std::vector<std::string>& candidates);
-
 // The first argument that the parsed app (which allows extras) did not take: an unknown option,
 // with the option that was probably meant, or a stray argument. Nothing when it took them all.
 std::optional<std::string> unexpected_argument(const CLI::App& app);

@@ -4,7 +4,7 @@
 #include <exception>
 #include <iostream>
 
-#include "closest_name.hpp"
+#include "vyri2c/core/closest_name.hpp"
 #include "commands.hpp"
 #include "messages.hpp"
 #include "usage_errors.hpp"
@@ -41,7 +41,7 @@ void check_command_name(const CLI::App& app, const std::vector<std::string>& arg
     const auto names = command_names(app);
     if (std::find(names.begin(), names.end(), args[0]) != names.end()) return;
     std::string message = "unknown command '" + args[0] + "'";
-    if (auto meant = closest_name(args[0], names)) message += "; did you mean '" + *meant + "'?";
+    if (auto meant = vyri2c::closest_name(args[0], names)) message += "; did you mean '" + *meant + "'?";
     throw vyri2c::UsageError(message);
 }
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "closest_name.hpp"
+#include "vyri2c/core/closest_name.hpp"
 #include "commands.hpp"
 #include "register_codes.hpp"
 #include "vyri2c/config/encoder_arguments.hpp"
@@ -47,7 +47,7 @@ std::string unknown_operation(const std::string& name) {
     std::vector<std::string> names;
     for (const auto& op : vyri2c::operations()) names.push_back(op.name);
     std::string message = "unknown operation '" + name + "'";
-    if (auto meant = closest_name(name, names)) message += "; did you mean '" + *meant + "'?";
+    if (auto meant = vyri2c::closest_name(name, names)) message += "; did you mean '" + *meant + "'?";
     return message;
 }
 

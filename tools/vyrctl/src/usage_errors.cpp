@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "closest_name.hpp"
-#include "vyri2c/config/echoed_text.hpp"
+#include "vyri2c/core/closest_name.hpp"
+#include "vyri2c/core/echoed_text.hpp"
 #include "vyri2c/core/number_text.hpp"
 
 namespace vyrctl {
@@ -50,7 +50,7 @@ std::optional<std::string> unexpected_argument(const CLI::App& app, const std::v
     // "-prot" and "--PROT" are compared as "--prot" is.
     const auto letters = name.find_first_not_of('-');
     const std::string typed = letters == std::string::npos ? name : "--" + name.substr(letters);
-    if (auto meant = closest_name(typed, option_names(command ? *command : app)))
+    if (auto meant = vyri2c::closest_name(typed, option_names(command ? *command : app)))
         message += "; did you mean '" + *meant + "'?";
     return message;
 }

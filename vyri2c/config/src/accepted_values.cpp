@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "vyri2c/config/echoed_text.hpp"
+#include "vyri2c/core/echoed_text.hpp"
 #include "vyri2c/yaml/yaml_scalar.hpp"
 
 namespace vyri2c {

@@ -1,6 +1,6 @@
 #include "vyri2c/config/refusal_messages.hpp"
 
-#include "vyri2c/config/echoed_text.hpp"
+#include "vyri2c/core/echoed_text.hpp"
 
 namespace vyri2c {
 

@@ -1,10 +1,10 @@
-#include "closest_name.hpp"
+#include "vyri2c/core/closest_name.hpp"
 
 #include <algorithm>
 
 #include "vyri2c/core/ascii_text.hpp"
 
-namespace vyrctl {
+namespace vyri2c {
 
 namespace {
 
@@ -30,11 +30,11 @@ std::optional<std::string> closest_name(std::string_view typed, const std::vecto
     // Long texts are no typing mistakes, and the distance table grows with the product of lengths.
     constexpr std::size_t LONGEST = 100;
     if (typed.empty() || typed.size() > LONGEST) return std::nullopt;
-    const std::string word = vyri2c::ascii_lower(typed);
+    const std::string word = ascii_lower(typed);
     std::optional<std::string> best;
     std::size_t best_distance = 0;
     for (const auto& candidate : candidates) {
-        const std::size_t distance = edit_distance(word, vyri2c::ascii_lower(candidate));
+        const std::size_t distance = edit_distance(word, ascii_lower(candidate));
         if (!best || distance < best_distance) {
             best = candidate;
             best_distance = distance;
@@ -45,4 +45,4 @@ std::optional<std::string> closest_name(std::string_view typed, const std::vecto
     return best;
 }
 
-}  // namespace vyrctl
+}  // namespace vyri2c

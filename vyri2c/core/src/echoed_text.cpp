@@ -1,4 +1,4 @@
-#include "vyri2c/config/echoed_text.hpp"
+#include "vyri2c/core/echoed_text.hpp"
 
 namespace vyri2c {
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-namespace vyrctl {
+namespace vyri2c {
 
 // The candidate fewest edits away (insert, delete, replace, swap two neighbours; case ignored),
 // when that is close enough to be a typing mistake; nothing otherwise.
 std::optional<std::string> closest_name(std::string_view typed, const std::vector<std::string>& candidates);
 
-}  // namespace vyrctl
+}  // namespace vyri2c
