@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -255,7 +257,11 @@ private slots:
         auto wire = std::make_shared<Wire>();
         // The bridge answers the alignment check; the chip answers reads from this queue.
         auto chip_replies = std::make_shared<std::deque<std::vector<std::uint8_t>>>();
-        wire->answer = [chip_replies](const std::vector<std::uint8_t>& frame) -> std::vector<std::uint8_t> {
+        // The pointer shows the window busy while each frame goes out.
+        auto pointers = std::make_shared<std::vector<bool>>();
+        wire->answer = [chip_replies, pointers](const std::vector<std::uint8_t>& frame) -> std::vector<std::uint8_t> {
+            const QCursor* pointer = QApplication::overrideCursor();
+            pointers->push_back(pointer && pointer->shape() == Qt::WaitCursor);
             if (frame == std::vector<std::uint8_t>{'R', 0, 1, 'P'}) return {0xF0, 0x02};
             const bool chip_read = frame.size() == 8 && frame[0] == 'S' && frame[4] == 'S';
             if (!chip_read || chip_replies->empty()) return {};
@@ -298,6 +304,9 @@ private slots:
         wire->unplugged = true;
         QCOMPARE(gui.read_registers_and_check_i2c(0, 49), std::nullopt);
         QCOMPARE(window.dialogs->messages.size(), std::size_t{2});
+
+        QCOMPARE(*pointers, std::vector<bool>(pointers->size(), true));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
 
         gui.comp_port_var.set("");
         QVERIFY(!gui.write_registers_and_check_i2c(0, 1));

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "vyr_controller/framework/busy_pointer.hpp"
 #include "vyr_controller/framework/choice_box.hpp"
 #include "vyr_controller/framework/qt_dialogs.hpp"
 #include "vyr_controller/framework/resource_path.hpp"
@@ -232,6 +233,7 @@ bool VyrI2cGui::write_registers_and_check_i2c(int reg, int value) {
 
 bool VyrI2cGui::write_registers_and_check_i2c(int reg, const std::vector<int>& values) {
     try {
+        const BusyPointer busy;
         auto bridge = open_bridge();
         bridge->write_n_registers(reg, values);
         // Writes report nothing: a read proves that the chip answers.
@@ -245,6 +247,7 @@ bool VyrI2cGui::write_registers_and_check_i2c(int reg, const std::vector<int>& v
 
 std::optional<std::vector<int>> VyrI2cGui::read_registers_and_check_i2c(int reg, int n) {
     try {
+        const BusyPointer busy;
         return open_bridge()->read_n_registers(reg, n);
     } catch (const vyri2c::BridgeError& e) {
         show_connection_error(e);
