@@ -20,11 +20,13 @@
 #include "vyr_controller/framework/controls_list.hpp"
 #include "vyr_controller/framework/dialogs.hpp"
 #include "vyr_controller/framework/variables.hpp"
+#include "vyr_panels/panel_description.hpp"
 #include "vyri2c/bridges/serial_link.hpp"
 #include "vyri2c/core/i2c_driver.hpp"
 #include "vyri2c/core/errors.hpp"
 
 class QDialog;
+class QLabel;
 class QPushButton;
 
 namespace vyr_framework {
@@ -95,6 +97,43 @@ public:
     void variable_callback_force_all(const ControlsList& controls_list);
     void write_variable_callback_force_all();
 
+    // Write tab (write_tab.cpp). top_frames is write_read_top_frames: each page's widget and
+    // heading are stored in it under "object" and "label".
+    void write_tab_init(vyri2c::Value& top_frames, const vyri2c::List& frame_configs, const std::string& src_note);
+    void write_button_callback();
+    void reset_configuration();
+    void save_to_file();
+    void read_file();
+    void registers_to_clipboard();
+    void registers_to_file();
+    // FileError, YamlError, FormatError or KeyError when the file is no configuration of the tab.
+    void load_configuration(const std::filesystem::path& file);
+    // The register image of the settings, through config.yaml and a controller; nothing when the
+    // settings cannot be converted (the "Error" box has told why).
+    std::optional<std::vector<int>> settings_to_registers();
+    bool check_combobox_float_values(ConfigFrameParam& ctrl);
+    bool check_checkbox_boolean_values(ConfigFrameParam& ctrl, const vyri2c::Value& yaml_value);
+
+    // Read tab (read_tab.cpp).
+    void read_tab_init(vyri2c::Value& top_frames, const vyri2c::List& frame_configs);
+    void read_all_registers();
+    // Reads the chip when regs is absent, else shows those bytes.
+    void read_display_registers(std::optional<std::vector<int>> regs = std::nullopt);
+    void simulate_read();
+    void read_silicon_version();
+    // Called when a read-tab entry changes; the framework's does nothing.
+    virtual void temperature_read_callback(const std::string&, const std::string&, const std::string&) {}
+
+    // Raw register tabs (raw_tabs.cpp).
+    QWidget* raw_registers_tab_init(const std::string& widget_type, const std::string& widget_value,
+                                    int widget_width, std::vector<std::unique_ptr<ConfigFrame>>& frames,
+                                    ControlsList& controls_list);
+    void write_raw_registers_tab_init();
+    void read_raw_registers_tab_init();
+    void write_raw_registers();
+    void write_raw_set_widgets_from_tab();
+    void read_raw_registers();
+
     Dialogs& dialogs() { return *dialogs_; }
 
     const Constants CONSTANTS;
@@ -109,7 +148,17 @@ public:
     ChoiceBox* com_port_cb = nullptr;
     AutoresizedNotebook* notebook = nullptr;
     QPushButton* about_btn = nullptr;
+    // The chip's configuration controller, made afresh for each action.
+    vyr_panels::ControllerFactory VYR_controller;
     std::vector<std::unique_ptr<ConfigFrame>> config_frames_write;
+    std::vector<std::unique_ptr<ConfigFrame>> config_frames_read;
+    std::vector<std::unique_ptr<ConfigFrame>> config_frames_raw_write;
+    std::vector<std::unique_ptr<ConfigFrame>> config_frames_raw_read;
+    QLabel* loaded_yaml_label = nullptr;
+    QLabel* warning_info = nullptr;
+    bool reset_sto_elmt_cfg = false;
+    // Absent until the first read; then the bytes read, or nothing after a failed read.
+    std::optional<std::optional<std::vector<int>>> last_read_reg_values;
     ControlsList controls_list_write;
     ControlsList controls_list_read;
     ControlsList controls_list_raw_write;
