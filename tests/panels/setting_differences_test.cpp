@@ -74,13 +74,13 @@ TEST(SettingDifferences, EachDifferingSettingIsToldInPhysicalTermsWithItsBytes) 
     };
     for (const auto& c : cases) {
         const auto config = config_with(c.file);
-        EXPECT_EQ(vyr_panels::describe_read_back(panels(), read_back_of(config, c.read), config), c.lines) << c.name;
+        EXPECT_EQ(vyr_panels::describe_read_back(panels().write_read_frame_configs, read_back_of(config, c.read), config), c.lines) << c.name;
     }
 }
 
 TEST(SettingDifferences, ValuesStoredAsTheirNearestStepGetANote) {
     const auto config = config_with({{"VOVDIS", 2.5}, {"TEMP_COLD_DISCHARGE", -80}, {"VOVCH", 3.788}});
-    EXPECT_EQ(vyr_panels::stored_value_notes(panels(), image_of(config), config),
+    EXPECT_EQ(vyr_panels::stored_value_notes(panels().write_read_frame_configs, image_of(config), config),
               (std::vector<std::string>{"VOVDIS 2.5 V is stored as 2.494 V",
                                         "TEMP_COLD_DISCHARGE -80 °C is stored as -81.8 °C"}));
 }

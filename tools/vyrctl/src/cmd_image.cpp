@@ -49,7 +49,7 @@ std::optional<vyri2c::VYR58641B_Controller> configured_controller(Context& ctx, 
     }
     std::optional<vyri2c::VYR58641B_Controller> controller(std::in_place, nullptr);
     controller->apply_yaml_config(config);
-    for (const auto& note : vyr_panels::stored_value_notes(panel_description(), controller->cfg.register_values_to_list(), config))
+    for (const auto& note : vyr_panels::stored_value_notes(panel_description().write_read_frame_configs, controller->cfg.register_values_to_list(), config))
         ctx.err << "note: " << note << "\n";
     return controller;
 }

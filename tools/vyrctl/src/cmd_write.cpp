@@ -21,7 +21,7 @@ struct WriteOptions {
 constexpr int READ_BACK_DIFFERS = 3;
 
 std::vector<std::string> describe_in_settings(const vyri2c::ReadBack& read_back, const vyri2c::Value& config) {
-    return vyr_panels::describe_read_back(panel_description(), read_back, config);
+    return vyr_panels::describe_read_back(panel_description().write_read_frame_configs, read_back, config);
 }
 
 void report_read_back(Context& ctx, const vyri2c::ReadBackError& e) {

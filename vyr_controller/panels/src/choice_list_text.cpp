@@ -1,6 +1,7 @@
 #include "vyr_panels/choice_list_text.hpp"
 
 #include <algorithm>
+#include <vector>
 
 namespace vyr_panels {
 
@@ -8,21 +9,21 @@ namespace {
 
 constexpr std::size_t WIDTH = 80;
 
-bool enable_and_disable(const std::vector<std::string>& choices) {
-    return choices.size() == 2 && std::is_permutation(choices.begin(), choices.end(),
-                                                      std::vector<std::string>{"Enable", "Disable"}.begin());
+bool enable_and_disable(const vyri2c::List& choices) {
+    const vyri2c::List words{vyri2c::Value("Enable"), vyri2c::Value("Disable")};
+    return choices.size() == 2 && std::is_permutation(choices.begin(), choices.end(), words.begin());
 }
 
-std::vector<std::string> rendered_items(const std::vector<std::string>& choices, bool enable_as_truth) {
+std::vector<std::string> rendered_items(const vyri2c::List& choices, bool enable_as_truth) {
     if (enable_as_truth && enable_and_disable(choices)) return {"True", "False"};
     std::vector<std::string> items;
-    for (const auto& choice : choices) items.push_back("'" + choice + "'");
+    for (const auto& choice : choices) items.push_back(choice.repr());
     return items;
 }
 
 }  // namespace
 
-std::string choice_list_text(const std::vector<std::string>& choices, bool enable_as_truth) {
+std::string choice_list_text(const vyri2c::List& choices, bool enable_as_truth) {
     const auto items = rendered_items(choices, enable_as_truth);
     std::string one_line = "[";
     for (std::size_t i = 0; i < items.size(); ++i) one_line += (i ? ", " : "") + items[i];

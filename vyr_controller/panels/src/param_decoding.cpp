@@ -24,9 +24,9 @@ std::string PanelParam::unit() const {
     return label.substr(open + 1, close - open - 1);
 }
 
-std::vector<PanelParam> decoded_params(const PanelDescription& panels) {
+std::vector<PanelParam> decoded_params(const Value& frame_configs) {
     std::vector<PanelParam> params;
-    for (const Value& frame : panels.write_read_frame_configs.as_list()) {
+    for (const Value& frame : frame_configs.as_list()) {
         for (const auto& [id, param] : frame.find("params")->as_map()) {
             if (param.find("register_decoder")) params.push_back({&frame, id.str(), &param});
         }

@@ -32,7 +32,7 @@ EntryNumber entries_of(const PanelParam& param, const Value& config) {
 std::string shown(const Value& value, const PanelParam& param) {
     std::string text;
     if (const Value* nb_format = param.param->find("nb_format"); nb_format && value.is_number())
-        text = format_number(value, nb_format->str()).value_or(value.str());
+        text = displayed_text(value, nb_format->str());
     else if (value.is_float())
         text = fmt::format("{:.4g}", value.as_float());
     else
@@ -59,12 +59,12 @@ const Value* file_value(const Value& config, const std::string& id) {
 
 }  // namespace
 
-std::vector<std::string> describe_read_back(const PanelDescription& panels, const vyri2c::ReadBack& read_back,
+std::vector<std::string> describe_read_back(const Value& frame_configs, const vyri2c::ReadBack& read_back,
                                             const Value& config) {
     const std::set<int> differing(read_back.differing.begin(), read_back.differing.end());
     std::set<int> told;
     std::vector<std::string> lines;
-    for (const auto& param : decoded_params(panels)) {
+    for (const auto& param : decoded_params(frame_configs)) {
         if (!param.writable()) continue;
         const auto addresses = register_addresses(param);
         if (std::none_of(addresses.begin(), addresses.end(), [&](int a) { return differing.count(a) > 0; })) continue;
@@ -93,10 +93,10 @@ std::vector<std::string> describe_read_back(const PanelDescription& panels, cons
     return lines;
 }
 
-std::vector<std::string> stored_value_notes(const PanelDescription& panels, const std::vector<int>& image,
+std::vector<std::string> stored_value_notes(const Value& frame_configs, const std::vector<int>& image,
                                             const Value& config) {
     std::vector<std::string> notes;
-    for (const auto& param : decoded_params(panels)) {
+    for (const auto& param : decoded_params(frame_configs)) {
         const Value* in_file = file_value(config, param.yaml_id);
         if (!param.writable() || !in_file || !in_file->is_number()) continue;
         const Value stored = decode_param(param, image, entries_of(param, config));

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "vyr_panels/panel_description.hpp"
 #include "vyri2c/core/value.hpp"
 
 namespace vyr_panels {
@@ -21,8 +20,9 @@ struct PanelParam {
     std::string unit() const;
 };
 
-// The parameters of write_read_frame_configs that a decoder reads from registers, in order.
-std::vector<PanelParam> decoded_params(const PanelDescription& panels);
+// The parameters of the frames (write_read_frame_configs) that a decoder reads from registers,
+// in order.
+std::vector<PanelParam> decoded_params(const vyri2c::Value& frame_configs);
 
 // Its register addresses, in the decoder's argument order; FormatError with the yaml_id and
 // " parameter wrongly configured: register address must be either an int or a list of int".
