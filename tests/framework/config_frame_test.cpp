@@ -8,7 +8,6 @@
 #include "vyr_controller/framework/choice_box.hpp"
 #include "vyr_controller/framework/controls_list.hpp"
 #include "vyr_controller/framework/frame_descriptions.hpp"
-#include "vyr_controller/framework/number_format.hpp"
 #include "vyri2c/core/errors.hpp"
 
 namespace {
@@ -246,20 +245,20 @@ private slots:
         QCOMPARE(vyr_framework::cfg_dict_handle_default_values(frames, constants), once);
     }
 
-    void numbers_take_their_format() {
-        using vyri2c::Value;
-        const std::vector<std::pair<std::pair<Value, std::string>, std::string>> cases = {
-            {{Value(5), ".1f"}, "5.0"},       {{Value(5), "d"}, "5"},
-            {{Value(1234), ">6"}, "  1234"},  {{Value(0.113), ".3f"}, "0.113"},
-            {{Value(2.5), ".0f"}, "2"},       {{Value(true), ".1f"}, "1.0"},
-            {{Value(12.5), ".2e"}, "1.25e+01"}};
-        for (const auto& [input, expected] : cases) {
-            QCOMPARE(QString::fromStdString(vyr_framework::format_number(input.first, input.second)),
-                     QString::fromStdString(expected));
-        }
-        QVERIFY_THROWS_EXCEPTION(vyri2c::FormatError, vyr_framework::format_number(Value(2.5), "d"));
-        QVERIFY_THROWS_EXCEPTION(vyri2c::FormatError, vyr_framework::format_number(Value("OFF"), ".1f"));
-        QVERIFY_THROWS_EXCEPTION(vyri2c::FormatError, vyr_framework::format_number(Value(1.0), ".1q"));
+    void entries_start_with_their_value_as_typed_and_formatted() {
+        QWidget page;
+        vyr_framework::ConfigFrame frame(
+            &page,
+            gui_test::yaml(frame_with("  BETA: {name: Beta, type: EN, values: 3380, nb_format: 'd'}\n"
+                                      "  T0: {name: T0, type: EN, values: '298.15', nb_format: '>8.1f'}\n")),
+            5, 5);
+        QCOMPARE(QString::fromStdString(frame.cfg.params[0]->text_variable().get()), QString("3380"));
+        QCOMPARE(QString::fromStdString(frame.cfg.params[1]->text_variable().get()), QString("   298.1"));
+        QVERIFY_THROWS_EXCEPTION(
+            vyri2c::FormatError,
+            vyr_framework::ConfigFrame(
+                &page, gui_test::yaml(frame_with("  A: {name: A, type: EN, values: 2.5, nb_format: 'd'}\n")),
+                5, 5));
     }
 
     void nearest_value_prefers_the_first_on_a_tie() {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 #include "vyr_panels/nb_format.hpp"
@@ -9,28 +8,6 @@
 
 using namespace vyr_panels;
 using vyri2c::Value;
-
-TEST(FormatNumber, FollowsTheNumberFormat) {
-    struct Case {
-        Value value;
-        std::string nb_format;
-        std::optional<std::string> expected;
-    };
-    const std::vector<Case> cases = {
-        {2.513, ".3f", "2.513"},   {2.55, ".3f", "2.550"},  {10000, ".0f", "10000"},
-        {298.15, ".2f", "298.15"}, {35, "d", "35"},         {15, "g", "15"},
-        {1.8, "g", "1.8"},         {-24.934864, ".1f", "-24.9"}, {0.5, ".1f", "0.5"},
-        {2, ".1f", "2.0"},         {2.0, "", "2.0"},        {7, "", "7"},
-        {1e-9, ".2e", "1.00e-09"},
-        // What cannot be formatted so: the caller shows the value unformatted.
-        {"ZMPP", "d", std::nullopt}, {2.5, "d", std::nullopt}, {5, ".2", std::nullopt},
-        {true, ".1f", std::nullopt}, {2.5, "{", std::nullopt}, {2.5, ".3q", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.value.repr() + " with '" + c.nb_format + "'");
-        EXPECT_EQ(format_number(c.value, c.nb_format), c.expected);
-    }
-}
 
 TEST(DisplayedChoices, FormatsWhatFitsAndShowsTheRestAsIs) {
     Value param = vyri2c::parse_yaml("{type: DD, values: [0.5, 2, 'OFF'], nb_format: '.1f'}");
@@ -66,4 +43,12 @@ TEST(NumberFromText, ReadsIntegersAsIntegers) {
     EXPECT_EQ(number_from_text("1e3")->repr(), "1000.0");
     EXPECT_FALSE(number_from_text("OFF"));
     EXPECT_FALSE(number_from_text(""));
+}
+
+TEST(NumberOf, KeepsTheTypeOfNumbersAndReadsNumericTexts) {
+    EXPECT_EQ(number_of(Value(3380)).repr(), "3380");
+    EXPECT_EQ(number_of(Value(298.15)).repr(), "298.15");
+    EXPECT_EQ(number_of(Value("10000")).repr(), "10000");
+    EXPECT_EQ(number_of(Value("1e-09")).repr(), "1e-09");
+    EXPECT_THROW(number_of(Value("abc")), vyri2c::ValueError);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "panel_fixture.hpp"
+#include "vyr_panels/format_value.hpp"
 #include "vyr_panels/nb_format.hpp"
 #include "vyr_panels/reset_value.hpp"
 #include "vyr_panels/temperatures.hpp"
@@ -204,7 +205,7 @@ TEST(PanelChoices, ReadOnlyFieldsDecodeThePowerOnValues) {
         if (ref.type() == "CK") {
             EXPECT_TRUE(decoded.is_bool());
         } else if (const Value* nb_format = ref.param->find("nb_format")) {
-            EXPECT_TRUE(format_number(decoded, nb_format->as_text()));
+            EXPECT_NO_THROW(format_value(decoded, nb_format->as_text()));
         }
     }
 }

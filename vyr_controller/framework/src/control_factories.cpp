@@ -8,7 +8,8 @@
 #include <QStyleOptionFrame>
 
 #include "vyr_controller/framework/choice_box.hpp"
-#include "vyr_controller/framework/number_format.hpp"
+#include "vyr_panels/format_value.hpp"
+#include "vyr_panels/nb_format.hpp"
 #include "vyri2c/core/errors.hpp"
 
 namespace vyr_framework {
@@ -28,17 +29,6 @@ int line_edit_width(const QLineEdit& edit, int characters) {
     return edit.style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, &edit).width();
 }
 
-QString displayed_choice(const vyri2c::Value& choice, const std::optional<std::string>& nb_format) {
-    if (nb_format) {
-        try {
-            return QString::fromStdString(format_number(choice, *nb_format));
-        } catch (const vyri2c::FormatError&) {
-            // A choice such as "OFF" among numbers is shown as it is.
-        }
-    }
-    return QString::fromStdString(choice.str());
-}
-
 QWidget* make_drop_down(ConfigFrameParam& param, const ConfigFrameAttributes& frame,
                         QWidget* parent) {
     if (!param.values.is_list()) {
@@ -47,8 +37,8 @@ QWidget* make_drop_down(ConfigFrameParam& param, const ConfigFrameAttributes& fr
     QStringList choices;
     vyri2c::List displayed;
     for (const auto& choice : param.values.as_list()) {
-        choices << displayed_choice(choice, param.nb_format);
-        displayed.emplace_back(choices.back().toStdString());
+        displayed.emplace_back(vyr_panels::displayed_text(choice, param.nb_format));
+        choices << QString::fromStdString(displayed.back().as_text());
     }
     // From here on every comparison with the choices uses the displayed texts.
     param.values = vyri2c::Value(std::move(displayed));
@@ -87,7 +77,8 @@ QWidget* make_check_button(ConfigFrameParam& param, const ConfigFrameAttributes&
 QWidget* make_entry(ConfigFrameParam& param, const ConfigFrameAttributes& frame,
                     QWidget* parent) {
     const std::string initial = param.nb_format
-                                    ? format_number(to_number(param.values), *param.nb_format)
+                                    ? vyr_panels::format_value(vyr_panels::number_of(param.values),
+                                                               *param.nb_format)
                                     : (param.values.is_none() ? std::string() : param.values.str());
     auto variable = std::make_unique<StringVar>(initial);
     auto* entry = new QLineEdit(QString::fromStdString(initial), parent);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "vyr_controller/framework/number_format.hpp"
+#include "vyr_panels/nb_format.hpp"
 #include "vyri2c/core/errors.hpp"
 
 namespace vyr_framework {
@@ -70,7 +70,7 @@ vyri2c::Value find_nearest_value_in_list(double value, const vyri2c::List& lst) 
     const vyri2c::Value* nearest = nullptr;
     double nearest_distance = 0.0;
     for (const auto& element : lst) {
-        const double distance = std::abs(to_number(element) - value);
+        const double distance = std::abs(vyr_panels::number_of(element).as_number() - value);
         if (nearest == nullptr || distance < nearest_distance) {
             nearest = &element;
             nearest_distance = distance;

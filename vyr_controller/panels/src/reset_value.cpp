@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "vyr_panels/format_value.hpp"
 #include "vyr_panels/nb_format.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/registry/operations.hpp"
@@ -75,9 +76,12 @@ Value reset_value(const Value& frame, std::string_view yaml_id, const vyri2c::Re
         if (!initial) throw FormatError(id + ": no initial value");
         const Value* nb_format = param->find("nb_format");
         if (!nb_format) return Value(initial->str());
-        auto formatted = format_number(as_number(*initial, id), nb_format->str());
-        if (!formatted) throw FormatError(id + ": the initial value does not fit its number format");
-        return Value(*formatted);
+        const Value number = as_number(*initial, id);
+        try {
+            return Value(format_value(number, nb_format->str()));
+        } catch (const FormatError& e) {
+            throw FormatError(id + ": " + e.what());
+        }
     }
     if (*type != Value("DD")) return Value();
     Value result = decode_power_on(frame, *param, id, registers);
