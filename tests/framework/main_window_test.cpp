@@ -292,10 +292,12 @@ private slots:
         QVERIFY(window.dialogs->messages.empty());
         QCOMPARE(*opened, std::vector<std::string>{"ttyUSB0"});
 
-        chip_replies->push_back({0x00});
+        // The register written is read back.
+        chip_replies->push_back({0x07});
         QVERIFY(gui.write_registers_and_check_i2c(5, 7));
         QCOMPARE(wire->frames[wire->frames.size() - 2],
                  (std::vector<std::uint8_t>{'S', 162, 2, 5, 7, 'P'}));
+        QCOMPARE(wire->frames.back(), (std::vector<std::uint8_t>{'S', 162, 1, 5, 'S', 163, 1, 'P'}));
 
         // The chip does not answer the check read, nor the bridge its status request.
         QVERIFY(!gui.write_registers_and_check_i2c(5, std::vector<int>{1, 2}));

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 #include <cstdlib>
+#include <fmt/format.h>
 #include <iostream>
 
 #include "vyr_controller/framework/busy_pointer.hpp"
@@ -30,6 +31,23 @@ namespace vyr_framework {
 namespace {
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+// The first register whose byte read back is not the one written, as the error box says it.
+// CTRL is a command the chip acts on, not a setting it keeps; read-only registers ignore writes.
+std::optional<std::string> read_back_difference(const vyri2c::RegisterSet& registers, int reg,
+                                                const std::vector<int>& written,
+                                                const std::vector<int>& read_back) {
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const int address = reg + static_cast<int>(i);
+        const auto known = registers.get_by_address(address);
+        if (!known || !known->writable() || known->name == "CTRL") continue;
+        if (read_back.at(i) != written[i]) {
+            return fmt::format("Register 0x{:02X} ({}): wrote 0x{:02X}, read back 0x{:02X}.",
+                               address, known->name, written[i], read_back.at(i));
+        }
+    }
+    return std::nullopt;
+}
 
 void set_program_icon(QWidget& window) {
 #if defined(_WIN32) || defined(__APPLE__)
@@ -232,17 +250,20 @@ bool VyrI2cGui::write_registers_and_check_i2c(int reg, int value) {
 }
 
 bool VyrI2cGui::write_registers_and_check_i2c(int reg, const std::vector<int>& values) {
+    std::optional<std::string> difference;
     try {
         const BusyPointer busy;
         auto bridge = open_bridge();
         bridge->write_n_registers(reg, values);
-        // Writes report nothing: a read proves that the chip answers.
-        bridge->read_register(0);
-        return true;
+        // Writes report nothing: reading the bytes back proves that the chip answers and kept them.
+        const auto read_back = bridge->read_n_registers(reg, static_cast<int>(values.size()));
+        difference = read_back_difference(CONSTANTS.VYR_I2C->REG(), reg, values, read_back);
     } catch (const vyri2c::BridgeError& e) {
         show_connection_error(e);
         return false;
     }
+    if (difference) dialogs_->show_error("Error", *difference);
+    return !difference;
 }
 
 std::optional<std::vector<int>> VyrI2cGui::read_registers_and_check_i2c(int reg, int n) {

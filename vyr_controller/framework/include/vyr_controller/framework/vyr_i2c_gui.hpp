@@ -74,7 +74,8 @@ public:
     void show_connection_error(const vyri2c::BridgeError& e);
 
     // Report ERROR_I2C_NOT_CONNECTED in an "Error" box and return false / nothing when the kit
-    // does not answer or no port is selected.
+    // does not answer or no port is selected. The writes read the bytes back: one that differs
+    // (CTRL aside) is named in an "Error" box and they return false.
     bool write_registers_and_check_i2c(int reg, int value);
     bool write_registers_and_check_i2c(int reg, const std::vector<int>& values);
     std::optional<std::vector<int>> read_registers_and_check_i2c(int reg, int n);
