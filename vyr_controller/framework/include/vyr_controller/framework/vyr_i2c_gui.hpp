@@ -119,7 +119,7 @@ public:
     void read_tab_init(vyri2c::Value& top_frames, const vyri2c::List& frame_configs);
     void read_all_registers();
     // Reads the chip when regs is absent, else shows those bytes.
-    void read_display_registers(std::optional<std::vector<int>> regs = std::nullopt);
+    virtual void read_display_registers(std::optional<std::vector<int>> regs = std::nullopt);
     void simulate_read();
     void read_silicon_version();
     // Called when a read-tab entry changes; the framework's does nothing.

@@ -1,0 +1,232 @@
+// The read tab: the chip's registers, or the write tab's settings, decoded into read-only fields.
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <cstdint>
+#include <map>
+
+#include "vyr_controller/framework/control_factories.hpp"
+#include "vyr_controller/framework/vyr_i2c_gui.hpp"
+#include "vyr_panels/nb_format.hpp"
+#include "vyr_panels/param_decoding.hpp"
+#include "vyri2c/chips/vyr072x.hpp"
+#include "vyri2c/chips/vyr58640x.hpp"
+#include "vyri2c/core/errors.hpp"
+
+namespace vyr_framework {
+
+namespace {
+
+constexpr const char* NO_VALUE = "No Value.";
+// The simulated read shows the read-only registers after the image as zeros.
+constexpr int SIMULATED_READ_ONLY_BYTES = 19;
+
+QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+// Widgets travel in the description values as their addresses.
+vyri2c::Value widget_handle(QWidget* widget) {
+    return vyri2c::Value(static_cast<long long>(reinterpret_cast<std::intptr_t>(widget)));
+}
+
+// The main frame with its inner notebook of pages, one per top-frame entry, keyed like it.
+std::map<std::string, QWidget*> build_pages(QWidget& main_frame, vyri2c::Value& top_frames) {
+    auto* inner = new QTabWidget(&main_frame);
+    static_cast<QGridLayout*>(main_frame.layout())->addWidget(inner, 0, 0, Qt::AlignTop | Qt::AlignLeft);
+    std::map<std::string, QWidget*> pages;
+    for (auto& [key, entry] : top_frames.as_map()) {
+        auto* page = new QFrame(inner);
+        page->setObjectName(qt(key.str()));
+        page->setFrameShape(QFrame::NoFrame);
+        auto* grid = new QGridLayout(page);
+        // A tab text's "&" would mark a shortcut key instead of showing.
+        inner->addTab(page, qt(entry.find("tab_title")->str()).replace('&', "&&"));
+        QLabel* heading = nullptr;
+        if (const vyri2c::Value* title = entry.find("title"); title && !title->is_none()) {
+            heading = new QLabel(qt(title->str()), page);
+            grid->addWidget(heading, 0, 0);
+        }
+        auto& fields = entry.as_map();
+        std::erase_if(fields, [](const vyri2c::MapEntry& field) {
+            return field.key == vyri2c::Value("object") || field.key == vyri2c::Value("label");
+        });
+        fields.push_back({"object", widget_handle(page)});
+        fields.push_back({"label", heading ? widget_handle(heading) : vyri2c::Value()});
+        pages[key.str()] = page;
+    }
+    return pages;
+}
+
+// Every parameter shows a value; only the thermistor entries stay editable.
+vyri2c::Value read_only_copy(const vyri2c::Value& frame_config) {
+    vyri2c::Value copy = frame_config;
+    for (auto& entry : copy.as_map()) {
+        if (entry.key != vyri2c::Value("params")) continue;
+        for (auto& [id, param] : entry.value.as_map()) {
+            for (auto& field : param.as_map()) {
+                if (field.key == vyri2c::Value("type") && field.value != vyri2c::Value("CK") &&
+                    field.value != vyri2c::Value("EN")) {
+                    field.value = "TX";
+                }
+            }
+        }
+    }
+    return copy;
+}
+
+QPushButton* make_button(const std::string& text, int width, QWidget* parent) {
+    auto* button = new QPushButton(qt(text), parent);
+    button->setMinimumWidth(std::max(characters_width(*button, width), button->sizeHint().width()));
+    return button;
+}
+
+}  // namespace
+
+void VyrI2cGui::read_tab_init(vyri2c::Value& top_frames, const vyri2c::List& frame_configs) {
+    auto* main_frame = new QFrame(notebook);
+    main_frame->setFrameShape(QFrame::NoFrame);
+    auto* main_grid = new QGridLayout(main_frame);
+    main_grid->setContentsMargins(CONSTANTS.TOP_FRAME_PAD_X, CONSTANTS.TOP_FRAME_PAD_Y,
+                                  CONSTANTS.TOP_FRAME_PAD_X, CONSTANTS.TOP_FRAME_PAD_Y);
+    main_grid->setColumnStretch(0, 1);
+    const auto pages = build_pages(*main_frame, top_frames);
+
+    for (const auto& frame_config : frame_configs) {
+        const vyri2c::Value copy = read_only_copy(frame_config);
+        const vyri2c::Value* parent = copy.find("parent_frame");
+        const auto page = parent ? pages.find(parent->str()) : pages.end();
+        if (page == pages.end()) {
+            throw vyri2c::KeyError(parent ? parent->str() : std::string("parent_frame"));
+        }
+        config_frames_read.push_back(std::make_unique<ConfigFrame>(
+            page->second, copy, CONSTANTS.CFG_FRAME_PADX, CONSTANTS.CFG_FRAME_PADY));
+    }
+    controls_list_read = cfg_to_controls_list(config_frames_read);
+    bind_right_clic_to_controls_list(controls_list_read);
+    for (auto* control : controls_list_read) {
+        if (control->type == "CK") control->control->setEnabled(false);
+        if (control->type == "EN") {
+            control->variable->trace_add(
+                [this](const std::string& variable_id, const std::string& index, const std::string& mode) {
+                    temperature_read_callback(variable_id, index, mode);
+                });
+        }
+    }
+
+    auto* buttons = new QFrame(main_frame);
+    auto* buttons_grid = new QGridLayout(buttons);
+    main_grid->addWidget(buttons, 0, 1);
+    auto* logo = new QLabel(buttons);
+    logo->setPixmap(logo_image);
+    buttons_grid->addWidget(logo, 0, 0);
+    auto* read = make_button("Read Configuration from the " + CONSTANTS.VYR_DISPLAY_NAME,
+                             CONSTANTS.BUTTON_WIDTH, buttons);
+    read->setObjectName("READTAB_READ");
+    connect(read, &QPushButton::clicked, this, [this] { read_display_registers(); });
+    buttons_grid->addWidget(read, 1, 0);
+    bind_right_clic_event(read, "READTAB_READ");
+    auto* simulate = make_button("Simulate reading (settings from Write tab)", CONSTANTS.BUTTON_WIDTH, buttons);
+    simulate->setObjectName("READTAB_SIMULATE");
+    connect(simulate, &QPushButton::clicked, this, [this] { simulate_read(); });
+    buttons_grid->addWidget(simulate, 2, 0);
+    buttons_grid->setRowStretch(3, 1);
+
+    notebook->addTab(main_frame, "Read Registers");
+}
+
+void VyrI2cGui::read_all_registers() {
+    const auto count = static_cast<int>(CONSTANTS.VYR_I2C->REG().get_register_count());
+    last_read_reg_values.emplace(read_registers_and_check_i2c(0, count));
+}
+
+void VyrI2cGui::read_display_registers(std::optional<std::vector<int>> regs) {
+    // The thermistor decoders need numbers; a typo must not leave half the fields decoded.
+    std::map<std::string, vyri2c::Value> entry_numbers;
+    for (const auto* control : controls_list_read) {
+        if (control->type == "EN" || !control->register_decoder_entries.is_list()) continue;
+        for (const auto& id : control->register_decoder_entries.as_list()) {
+            const auto* entry = controls_list_read.get_control_from_yaml_id(id.str());
+            if (entry == nullptr) throw vyri2c::KeyError(id.str());
+            const std::string& text = entry->text_variable().get();
+            const auto number = vyr_panels::number_from_text(text);
+            if (!number) {
+                dialogs().show_error("Error", id.str() + ": \"" + text + "\" is not a number.");
+                return;
+            }
+            entry_numbers.insert_or_assign(id.str(), *number);
+        }
+    }
+
+    if (regs) {
+        last_read_reg_values.emplace(std::move(regs));
+    } else {
+        read_all_registers();
+    }
+    const auto& bytes = *last_read_reg_values;
+    if (!bytes) {
+        for (auto* control : controls_list_read) {
+            if (control->type == "CK") control->bool_variable().set(false);
+            if (control->type == "TX") control->text_variable().set(NO_VALUE);
+        }
+        return;
+    }
+
+    const auto entry_number = [&](const std::string& id) { return entry_numbers.at(id); };
+    for (const auto& frame : config_frames_read) {
+        for (const auto& control : frame->cfg.params) {
+            if (control->type == "EN") continue;
+            const vyr_panels::PanelParam param{&frame->cfg_dict, control->yaml_id,
+                                               frame->cfg_dict.find("params")->find(control->yaml_id)};
+            vyri2c::Value result = vyr_panels::decode_param(param, *bytes, entry_number);
+            if (control->type == "CK") {
+                control->bool_variable().set(result.as_number() != 0);
+                continue;
+            }
+            if (control->register_address.is_int()) {
+                for (const auto& [file_value, shown] : YAML_TO_COMBOBOX) {
+                    if (file_value.str() == result.str()) {
+                        result = shown;
+                        break;
+                    }
+                }
+            }
+            control->text_variable().set(vyr_panels::displayed_text(result, control->nb_format));
+        }
+    }
+}
+
+void VyrI2cGui::simulate_read() {
+    print_config_to_file("config.yaml");
+    std::vector<int> regs;
+    try {
+        const auto controller = VYR_controller(nullptr);
+        controller->apply_yaml_config(controller->read_yaml(get_config_folder() / "config.yaml"));
+        regs = controller->cfg.register_values_to_list();
+    } catch (const vyri2c::VyrError& e) {
+        dialogs().show_error("Error", vyri2c::describe(e));
+        return;
+    }
+    regs.insert(regs.end(), SIMULATED_READ_ONLY_BYTES, 0);
+    // The decoded settings must not run the write tab's interlocks.
+    enable_callbacks_write = false;
+    const auto restore = qScopeGuard([this] { enable_callbacks_write = true; });
+    read_display_registers(std::move(regs));
+}
+
+void VyrI2cGui::read_silicon_version() {
+    const auto* chip = CONSTANTS.VYR_I2C;
+    // The _VYR58640x test comes first: that family derives from _VYR072x.
+    const bool major_minor = dynamic_cast<const vyri2c::VYR58640x*>(chip) != nullptr;
+    vyri2c::require(major_minor || dynamic_cast<const vyri2c::VYR072x*>(chip) != nullptr,
+                    chip->NAME_STR() + " belongs to no chip family with a silicon version");
+    const auto version = read_registers_and_check_i2c(chip->REG()["VERSION"].address, 1);
+    if (!version) return;
+    const int byte = version->front();
+    const std::string shown =
+        major_minor ? std::to_string(byte >> 4) + "." + std::to_string(byte & 0x0F) : std::to_string(byte);
+    dialogs().show_info("IC silicon version", "The VYR IC silicon version is:\n    v" + shown);
+}
+
+}  // namespace vyr_framework
