@@ -55,6 +55,8 @@ inline std::unique_ptr<ChipWindow> make_chip_window(vyrsim::KitOptions kit_optio
     };
     chip->window = make_window(std::move(environment), chip_constants());
     chip->window.gui->VYR_controller = chip_panels().VYR_CTRL;
+    chip->window.gui->COMBOBOX_TO_YAML = vyri2c::vyr58641_combobox_to_yaml();
+    chip->window.gui->YAML_TO_COMBOBOX = chip->window.gui->update_yaml_to_combobox();
     chip->frames = chip_panels().write_read_frame_configs.as_list();
     vyr_framework::cfg_dict_handle_default_values(chip->frames, chip->window.gui->CONSTANTS);
     chip->top_frames = chip_panels().write_read_top_frames;

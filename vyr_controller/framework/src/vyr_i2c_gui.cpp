@@ -142,7 +142,8 @@ std::filesystem::path VyrI2cGui::get_config_folder() const {
 }
 
 void VyrI2cGui::on_closing() {
-    if (!config_frames_write.empty()) print_config_to_file("config.yaml");
+    // A setting that cannot be written keeps the window open, so that the user can correct it.
+    if (!config_frames_write.empty() && !save_settings("config.yaml", true)) return;
     destroy_window();
 }
 

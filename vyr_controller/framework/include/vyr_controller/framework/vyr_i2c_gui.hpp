@@ -174,6 +174,8 @@ protected:
 
 private:
     std::unique_ptr<vyri2c::I2cDriver> open_bridge();
+    // print_config_to_file, or an "Error" box that says why the settings cannot be written.
+    bool save_settings(const std::filesystem::path& file, bool autosave);
 
     GuiEnvironment environment_;
     std::shared_ptr<Dialogs> dialogs_;
