@@ -1,8 +1,9 @@
-// vyr58641-gui: the configuration tool's window on the ports of this machine.
+// vyr58641-gui: the VYR58641 configuration tool's window on the ports of this machine.
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "vyr_controller/application/vyr58641_gui.hpp"
 #include "vyr_controller/framework/command_line.hpp"
 #include "vyr_controller/framework/unhandled_failure.hpp"
 #include "vyr_controller/framework/vyr_application.hpp"
@@ -41,8 +42,7 @@ int main(int argc, char** argv) {
 #endif
         environment.list_ports = system_ports;
         environment.open_link = [ports](const std::string& name) { return ports->open(name); };
-        vyr_framework::VyrI2cGui window(vyr_framework::Constants{}, std::move(environment));
-        return window.post_init();
+        return vyr_application::make_vyr58641_window(std::move(environment))->post_init();
     } catch (...) {
         // A start-up failure (a broken panel description, say) ends the program as an unhandled
         // failure does, without a window to show it in.

@@ -1,0 +1,125 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <fstream>
+
+#include "../framework/gui_test_support.hpp"
+#include "vyr_controller/application/vyr58641_gui.hpp"
+#include "vyrsim/kit.hpp"
+#include "vyrsim/sim_link.hpp"
+
+// The window that vyr58641-gui builds, on an in-process simulated kit.
+class Vyr58641GuiTest : public QObject {
+    Q_OBJECT
+
+    using Message = vyr_framework::RecordingDialogs::Message;
+
+    std::filesystem::path folder;
+    std::shared_ptr<vyr_framework::RecordingDialogs> dialogs;
+
+    std::unique_ptr<vyr_application::VYR58641_GUI> window() {
+        auto kit = std::make_shared<vyrsim::Kit>(std::make_shared<vyri2c::VirtualClock>());
+        vyr_framework::GuiEnvironment environment;
+        environment.list_ports = gui_test::fixed_ports({});
+        environment.command_line.port = vyrsim::SIM_PORT_NAME;
+        environment.open_link = [kit](const std::string&) -> std::unique_ptr<vyri2c::SerialLink> {
+            return std::make_unique<vyrsim::SimLink>(kit);
+        };
+        dialogs = std::make_shared<vyr_framework::RecordingDialogs>();
+        environment.dialogs = dialogs;
+        return vyr_application::make_vyr58641_window(std::move(environment));
+    }
+
+    static std::string text_of(vyr_application::VYR58641_GUI& gui, const char* id) {
+        return gui.controls_list_write.get_control_from_yaml_id(id)->text_variable().get();
+    }
+
+    // The saved settings with one line replaced, as a user edits a file.
+    std::filesystem::path edited(vyr_application::VYR58641_GUI& gui, const std::string& key, const std::string& value) {
+        gui.print_config_to_file(folder / "saved.yaml", false);
+        std::ifstream in(folder / "saved.yaml");
+        const auto path = folder / "edited.yaml";
+        std::ofstream out(path);
+        for (std::string line; std::getline(in, line);)
+            out << (line.rfind(key + ":", 0) == 0 ? key + ": " + value : line) << "\n";
+        return path;
+    }
+
+private slots:
+    void init() { folder = gui_test::enter_test_folder(); }
+
+    void the_window_has_the_chips_title_tabs_and_about_button() {
+        auto gui = window();
+        QCOMPARE(gui->windowTitle(), QString("VYR58641 I²C Configuration Tool"));
+        QStringList tabs;
+        for (int i = 0; i < gui->notebook->count(); ++i) tabs << gui->notebook->tabText(i);
+        QCOMPARE(tabs, (QStringList{"Write Registers", "Read Registers", "Raw Registers Write", "Raw Registers Read"}));
+        QVERIFY(gui->about_btn != nullptr);
+        QCOMPARE(gui->findChild<QPushButton*>("WRITAB_WRITE")->text(), QString("Write Configuration to the VYR58641"));
+        QVERIFY(gui->warning_info->text().startsWith("NOTE: if either SRC1 or SRC2"));
+    }
+
+    void a_loaded_combo_value_is_checked_against_its_choices() {
+        auto gui = window();
+        const auto zeros = edited(*gui, "VOVCH", "4.20000");
+        dialogs->file_answers.push_back(zeros);
+        gui->read_file();
+        QCOMPARE(text_of(*gui, "VOVCH"), std::string("4.200"));
+        QVERIFY(dialogs->messages.empty());
+
+        const auto outside = edited(*gui, "VOVDIS", "9.9");
+        dialogs->file_answers.push_back(outside);
+        gui->read_file();
+        QCOMPARE(dialogs->messages.size(), std::size_t{1});
+        QVERIFY(dialogs->messages.back().text.starts_with("VOVDIS: value must be in the following list of values:\n\n["));
+        QVERIFY(dialogs->messages.back().text.ends_with("]\n\nReset parameters."));
+        QCOMPARE(text_of(*gui, "VOVDIS"), std::string("2.513"));
+        QCOMPARE(text_of(*gui, "VOVCH"), std::string("3.788"));
+    }
+
+    void every_tab_shows_its_texts_in_full() {
+        auto gui = window();
+        gui->show();
+        QVERIFY(QTest::qWaitForWindowExposed(gui.get()));
+        for (int tab = 0; tab < gui->notebook->count(); ++tab) {
+            gui->notebook->setCurrentIndex(tab);
+            auto* pages = gui->notebook->widget(tab)->findChild<QTabWidget*>();
+            for (int page = 0; page < (pages ? pages->count() : 1); ++page) {
+                if (pages) pages->setCurrentIndex(page);
+                QCoreApplication::processEvents();
+                QWidget* shown = pages ? pages->currentWidget() : gui->notebook->currentWidget();
+                // VYR_GRAB_DIR saves each page as a picture to look at.
+                if (const char* dir = std::getenv("VYR_GRAB_DIR"))
+                    gui->grab().save(QString("%1/tab_%2_%3.png").arg(dir).arg(tab).arg(page));
+                for (auto* label : shown->findChildren<QLabel*>()) {
+                    if (!label->isVisible() || label->wordWrap()) continue;
+                    QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text() + " is clipped"));
+                }
+            }
+        }
+    }
+
+    void settings_typed_survive_a_restart() {
+        {
+            auto gui = window();
+            gui->show();
+            QVERIFY(QTest::qWaitForWindowExposed(gui.get()));
+            gui->notebook->setCurrentIndex(0);
+            auto* pages = gui->notebook->widget(0)->findChild<QTabWidget*>();
+            pages->setCurrentIndex(2);
+            auto* entry = qobject_cast<QLineEdit*>(gui->controls_list_write.get_control_from_yaml_id("RTH0")->control);
+            QVERIFY(entry);
+            entry->selectAll();
+            QTest::keyClicks(entry, "4700");
+            QVERIFY(gui->close());
+        }
+        auto again = window();
+        QCOMPARE(text_of(*again, "RTH0"), std::string("4700"));
+    }
+};
+
+QTEST_MAIN(Vyr58641GuiTest)
+#include "vyr58641_gui_test.moc"

@@ -1,0 +1,75 @@
+#include "vyr_controller/application/vyr58641_gui.hpp"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include "vyr_controller/framework/frame_descriptions.hpp"
+#include "vyri2c/config/config_file.hpp"
+
+namespace vyr_application {
+
+namespace {
+
+constexpr const char* SRC_NOTE =
+    "NOTE: if either SRC1 or SRC2 is configured with an MPPT period of 116 ms, the APM window will automatically "
+    "switch to 116 ms for both boost converters, for the buck converter, and for the 5 V charger, regardless of "
+    "whether the corresponding converter is enabled or not. This is the case for the SRCxREGU1.CFG2 default value "
+    "(MPPT default period is 116 ms).";
+
+// Combo boxes whose values their own interlocks check against lists of their own.
+constexpr std::array<std::string_view, 6> CHECKED_ELSEWHERE = {
+    "TEMP_COLD_CHARGE", "TEMP_COLD_DISCHARGE", "TEMP_HOT_CHARGE", "TEMP_HOT_DISCHARGE", "SRC1_LOW", "SRC2_LOW"};
+
+}  // namespace
+
+vyr_framework::Constants vyr58641_constants(const vyr_panels::PanelDescription& panels) {
+    vyr_framework::Constants constants;
+    constants.MAIN_TITLE = "VYR58641 I²C Configuration Tool";
+    constants.VYR_I2C = panels.VYR_CLASS;
+    const std::string name = panels.VYR_CLASS->NAME_STR();
+    constants.VYR_DISPLAY_NAME = name.substr(0, name.size() - 1);
+    return constants;
+}
+
+VYR58641_GUI::VYR58641_GUI(const vyr_panels::PanelDescription& panels, vyr_framework::GuiEnvironment environment)
+    : VyrI2cGui(vyr58641_constants(panels), std::move(environment)), src_note(SRC_NOTE) {
+    for (const auto& entry : vyri2c::vyr58641_combobox_to_yaml()) {
+        const bool known = std::any_of(COMBOBOX_TO_YAML.begin(), COMBOBOX_TO_YAML.end(),
+                                       [&entry](const auto& e) { return e.first == entry.first; });
+        if (!known) COMBOBOX_TO_YAML.push_back(entry);
+    }
+    YAML_TO_COMBOBOX = update_yaml_to_combobox();
+    VYR_controller = panels.VYR_CTRL;
+
+    vyri2c::List frames = panels.write_read_frame_configs.as_list();
+    vyr_framework::cfg_dict_handle_default_values(frames, CONSTANTS);
+    vyri2c::Value top_frames = panels.write_read_top_frames;
+    write_tab_init(top_frames, frames, src_note);
+    read_tab_init(top_frames, frames);
+    write_raw_registers_tab_init();
+    read_raw_registers_tab_init();
+    about_btn_init(CONSTANTS.MAIN_TITLE);
+}
+
+void VYR58641_GUI::variable_callback(const std::string& variable_id, const std::string&, const std::string&,
+                                     const vyr_framework::ControlsList& controls_list) {
+    if (!enable_callbacks_write.value_or(false)) return;
+    const auto yaml_id = yaml_id_from_variable(variable_id);
+    if (!yaml_id) return;
+    auto* control = controls_list.get_control_from_yaml_id(*yaml_id);
+    if (!control || control->type != "DD") return;
+    if (std::find(CHECKED_ELSEWHERE.begin(), CHECKED_ELSEWHERE.end(), *yaml_id) != CHECKED_ELSEWHERE.end()) return;
+    check_combobox_float_values(*control);
+}
+
+std::unique_ptr<VYR58641_GUI> make_vyr58641_window(vyr_framework::GuiEnvironment environment) {
+    const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
+    static const auto panels =
+        vyr_panels::load_panel_description(vyr_panels::find_panel_file(folder / vyr_panels::PANEL_FILE_NAME));
+    return std::make_unique<VYR58641_GUI>(panels, std::move(environment));
+}
+
+}  // namespace vyr_application
