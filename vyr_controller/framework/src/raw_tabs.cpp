@@ -7,7 +7,7 @@
 #include <iostream>
 #include <map>
 
-#include "vyr_controller/framework/control_factories.hpp"
+#include "vyr_controller/framework/button_column.hpp"
 #include "vyr_controller/framework/vyr_i2c_gui.hpp"
 #include "vyr_panels/raw_value.hpp"
 #include "vyri2c/core/errors.hpp"
@@ -66,25 +66,6 @@ vyri2c::Value register_description(const vyri2c::Register& reg, const std::strin
 }
 
 // The column beside the register frames: the logo above the tab's buttons.
-QGridLayout& button_column(QWidget& main_frame, const QPixmap& logo) {
-    auto* column = new QWidget(&main_frame);
-    static_cast<QGridLayout*>(main_frame.layout())->addWidget(column, 0, 3);
-    auto* grid = new QGridLayout(column);
-    auto* logo_label = new QLabel(column);
-    logo_label->setPixmap(logo);
-    grid->addWidget(logo_label, 0, 0, 1, 2, Qt::AlignHCenter);
-    return *grid;
-}
-
-QPushButton* add_button(QGridLayout& column, int row, const std::string& text,
-                        const std::string& widget_id, int width) {
-    auto* button = new QPushButton(QString::fromStdString(text), column.parentWidget());
-    button->setObjectName(QString::fromStdString(widget_id));
-    button->setMinimumWidth(characters_width(*button, width));
-    column.addWidget(button, row, 0, 1, 2);
-    return button;
-}
-
 }  // namespace
 
 QWidget* VyrI2cGui::raw_registers_tab_init(const std::string& widget_type,
@@ -122,7 +103,7 @@ QWidget* VyrI2cGui::raw_registers_tab_init(const std::string& widget_type,
 void VyrI2cGui::write_raw_registers_tab_init() {
     auto* main_frame =
         raw_registers_tab_init("EN", "", 12, config_frames_raw_write, controls_list_raw_write);
-    auto& column = button_column(*main_frame, logo_image);
+    auto& column = button_column(*main_frame, 3, logo_image);
     auto* write = add_button(column, 1, "Write registers to the " + CONSTANTS.VYR_DISPLAY_NAME,
                              "WRITERAWTAB_WRITE", CONSTANTS.BUTTON_WIDTH);
     connect(write, &QPushButton::clicked, this, [this] { write_raw_registers(); });
@@ -154,7 +135,7 @@ void VyrI2cGui::write_raw_registers_tab_init() {
 void VyrI2cGui::read_raw_registers_tab_init() {
     auto* main_frame =
         raw_registers_tab_init("TX", "", 5, config_frames_raw_read, controls_list_raw_read);
-    auto& column = button_column(*main_frame, logo_image);
+    auto& column = button_column(*main_frame, 3, logo_image);
     auto* read = add_button(column, 1, "Read registers from the " + CONSTANTS.VYR_DISPLAY_NAME,
                             "READRAWTAB_READ", CONSTANTS.BUTTON_WIDTH);
     connect(read, &QPushButton::clicked, this, [this] { read_raw_registers(); });

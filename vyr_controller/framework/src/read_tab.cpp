@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <map>
 
-#include "vyr_controller/framework/control_factories.hpp"
+#include "vyr_controller/framework/button_column.hpp"
 #include "vyr_controller/framework/vyr_i2c_gui.hpp"
 #include "vyr_panels/nb_format.hpp"
 #include "vyr_panels/param_decoding.hpp"
@@ -76,11 +76,6 @@ vyri2c::Value read_only_copy(const vyri2c::Value& frame_config) {
     return copy;
 }
 
-QPushButton* make_button(const std::string& text, int width, QWidget* parent) {
-    auto* button = new QPushButton(qt(text), parent);
-    button->setMinimumWidth(std::max(characters_width(*button, width), button->sizeHint().width()));
-    return button;
-}
 
 }  // namespace
 
@@ -115,23 +110,15 @@ void VyrI2cGui::read_tab_init(vyri2c::Value& top_frames, const vyri2c::List& fra
         }
     }
 
-    auto* buttons = new QFrame(main_frame);
-    auto* buttons_grid = new QGridLayout(buttons);
-    main_grid->addWidget(buttons, 0, 1);
-    auto* logo = new QLabel(buttons);
-    logo->setPixmap(logo_image);
-    buttons_grid->addWidget(logo, 0, 0);
-    auto* read = make_button("Read Configuration from the " + CONSTANTS.VYR_DISPLAY_NAME,
-                             CONSTANTS.BUTTON_WIDTH, buttons);
-    read->setObjectName("READTAB_READ");
+    auto& column = button_column(*main_frame, 1, logo_image);
+    auto* read = add_button(column, 1, "Read Configuration from the " + CONSTANTS.VYR_DISPLAY_NAME, "READTAB_READ",
+                            CONSTANTS.BUTTON_WIDTH);
     connect(read, &QPushButton::clicked, this, [this] { read_display_registers(); });
-    buttons_grid->addWidget(read, 1, 0);
     bind_right_clic_event(read, "READTAB_READ");
-    auto* simulate = make_button("Simulate reading (settings from Write tab)", CONSTANTS.BUTTON_WIDTH, buttons);
-    simulate->setObjectName("READTAB_SIMULATE");
+    auto* simulate = add_button(column, 2, "Simulate reading (settings from Write tab)", "READTAB_SIMULATE",
+                                CONSTANTS.BUTTON_WIDTH);
     connect(simulate, &QPushButton::clicked, this, [this] { simulate_read(); });
-    buttons_grid->addWidget(simulate, 2, 0);
-    buttons_grid->setRowStretch(3, 1);
+    column.setRowStretch(3, 1);
 
     notebook->addTab(main_frame, "Read Registers");
 }

@@ -10,8 +10,8 @@
 #include <iostream>
 
 #include "vyr_controller/framework/busy_pointer.hpp"
+#include "vyr_controller/framework/button_column.hpp"
 #include "vyr_controller/framework/config_frame.hpp"
-#include "vyr_controller/framework/control_factories.hpp"
 #include "vyr_controller/framework/vyr_i2c_gui.hpp"
 #include "vyr_panels/choice_list_text.hpp"
 #include "vyr_panels/nb_format.hpp"
@@ -78,12 +78,8 @@ void VyrI2cGui::write_tab_init(Value& top_frames, const vyri2c::List& frame_conf
             std::make_unique<ConfigFrame>(page, frame, CONSTANTS.CFG_FRAME_PADX, CONSTANTS.CFG_FRAME_PADY));
     }
 
-    auto* buttons = new QWidget(main_frame);
-    auto* column = new QGridLayout(buttons);
-    grid->addWidget(buttons, 0, 1);
-    auto* logo = new QLabel(buttons);
-    logo->setPixmap(logo_image);
-    column->addWidget(logo, 0, 0);
+    auto& column = button_column(*main_frame, 1, logo_image);
+    QWidget* buttons = column.parentWidget();
     const std::pair<std::string, std::pair<std::string, void (VyrI2cGui::*)()>> rows[] = {
         {"Write Configuration to the " + CONSTANTS.VYR_DISPLAY_NAME, {"WRITAB_WRITE", &VyrI2cGui::write_button_callback}},
         {"Reset GUI values", {"WRITAB_RESET", &VyrI2cGui::reset_configuration}},
@@ -95,25 +91,22 @@ void VyrI2cGui::write_tab_init(Value& top_frames, const vyri2c::List& frame_conf
     };
     int row = 1;
     for (const auto& [text, action] : rows) {
-        auto* button = new QPushButton(qt(text), buttons);
-        button->setObjectName(qt(action.first));
-        button->setMinimumWidth(characters_width(*button, CONSTANTS.BUTTON_WIDTH));
+        auto* button = add_button(column, row++, text, action.first, CONSTANTS.BUTTON_WIDTH);
         connect(button, &QPushButton::clicked, this, [this, command = action.second] { (this->*command)(); });
         bind_right_clic_event(button, action.first);
-        column->addWidget(button, row++, 0);
     }
     loaded_yaml_label = new QLabel(buttons);
     // A fixed width lets the wrapped text take the height it needs.
     loaded_yaml_label->setWordWrap(true);
     loaded_yaml_label->setFixedWidth(240);
     bind_right_clic_event(loaded_yaml_label, "WRITAB_LOADED_YAML");
-    column->addWidget(loaded_yaml_label, row++, 0, Qt::AlignLeft);
+    column.addWidget(loaded_yaml_label, row++, 0, 1, 2, Qt::AlignLeft);
     warning_info = new QLabel(qt(src_note), buttons);
     warning_info->setWordWrap(true);
     warning_info->setFixedWidth(240);
     warning_info->setContentsMargins(0, 10, 0, 10);
-    column->addWidget(warning_info, row++, 0, Qt::AlignLeft);
-    column->setRowStretch(row, 1);
+    column.addWidget(warning_info, row++, 0, 1, 2, Qt::AlignLeft);
+    column.setRowStretch(row, 1);
 
     const auto saved = get_config_folder() / CONFIG_FILE;
     try {
