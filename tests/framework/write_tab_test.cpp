@@ -123,15 +123,22 @@ private slots:
         auto chip = window_with_tab();
         set_text(*chip, "VOVCH", "4.2");
         set_text(*chip, "TEMP_ENABLE", "Disable");
+        const auto screen = chip->gui().settings_to_registers();
+        QVERIFY(screen);
         chip->dialogs().file_answers.push_back(folder / "mine.yml");
         chip->gui().save_to_file();
         QVERIFY(std::filesystem::exists(folder / "mine.yml.yaml"));
+        // The file applied by a controller of its own gives the image of the screen.
+        vyri2c::VYR58641B_Controller controller;
+        controller.apply_yaml_config(controller.read_yaml(folder / "mine.yml.yaml"));
+        QCOMPARE(controller.cfg.register_values_to_list(), *screen);
 
         chip->gui().reset_configuration();
         QCOMPARE(text_of(*chip, "VOVCH"), std::string("3.788"));
         chip->dialogs().file_answers.push_back(folder / "mine.yml.yaml");
         chip->gui().read_file();
         QCOMPARE(text_of(*chip, "VOVCH"), std::string("4.2"));
+        QCOMPARE(chip->gui().settings_to_registers(), screen);
         QCOMPARE(text_of(*chip, "TEMP_ENABLE"), std::string("Disable"));
         QCOMPARE(chip->gui().loaded_yaml_label->text(),
                  QString::fromStdString("\nCurrently loaded yaml file: " + (folder / "mine.yml.yaml").string()));
