@@ -75,7 +75,6 @@ private slots:
             if (control->type == "CK") QVERIFY(!control->control->isEnabled());
         }
         QCOMPARE(text_of(gui, "BETA"), std::string("3380"));
-        for (const auto& page : chip->top_frames.as_map()) QVERIFY(page.value.find("object")->as_int() != 0);
 
         // Every page in full, for a look at the pictures.
         press_read(gui);

@@ -1,14 +1,11 @@
 // The read tab: the chip's registers, or the write tab's settings, decoded into read-only fields.
-#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTabWidget>
-#include <cstdint>
-#include <map>
 
 #include "vyr_controller/framework/button_column.hpp"
+#include "vyr_controller/framework/tab_pages.hpp"
 #include "vyr_controller/framework/vyr_i2c_gui.hpp"
 #include "vyr_panels/nb_format.hpp"
 #include "vyr_panels/param_decoding.hpp"
@@ -25,39 +22,6 @@ constexpr const char* NO_VALUE = "No Value.";
 constexpr int SIMULATED_READ_ONLY_BYTES = 19;
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
-
-// Widgets travel in the description values as their addresses.
-vyri2c::Value widget_handle(QWidget* widget) {
-    return vyri2c::Value(static_cast<long long>(reinterpret_cast<std::intptr_t>(widget)));
-}
-
-// The main frame with its inner notebook of pages, one per top-frame entry, keyed like it.
-std::map<std::string, QWidget*> build_pages(QWidget& main_frame, vyri2c::Value& top_frames) {
-    auto* inner = new QTabWidget(&main_frame);
-    static_cast<QGridLayout*>(main_frame.layout())->addWidget(inner, 0, 0, Qt::AlignTop | Qt::AlignLeft);
-    std::map<std::string, QWidget*> pages;
-    for (auto& [key, entry] : top_frames.as_map()) {
-        auto* page = new QFrame(inner);
-        page->setObjectName(qt(key.str()));
-        page->setFrameShape(QFrame::NoFrame);
-        auto* grid = new QGridLayout(page);
-        // A tab text's "&" would mark a shortcut key instead of showing.
-        inner->addTab(page, qt(entry.find("tab_title")->str()).replace('&', "&&"));
-        QLabel* heading = nullptr;
-        if (const vyri2c::Value* title = entry.find("title"); title && !title->is_none()) {
-            heading = new QLabel(qt(title->str()), page);
-            grid->addWidget(heading, 0, 0);
-        }
-        auto& fields = entry.as_map();
-        std::erase_if(fields, [](const vyri2c::MapEntry& field) {
-            return field.key == vyri2c::Value("object") || field.key == vyri2c::Value("label");
-        });
-        fields.push_back({"object", widget_handle(page)});
-        fields.push_back({"label", heading ? widget_handle(heading) : vyri2c::Value()});
-        pages[key.str()] = page;
-    }
-    return pages;
-}
 
 // Every parameter shows a value; only the thermistor entries stay editable.
 vyri2c::Value read_only_copy(const vyri2c::Value& frame_config) {
@@ -80,23 +44,12 @@ vyri2c::Value read_only_copy(const vyri2c::Value& frame_config) {
 }  // namespace
 
 void VyrI2cGui::read_tab_init(vyri2c::Value& top_frames, const vyri2c::List& frame_configs) {
-    auto* main_frame = new QFrame(notebook);
-    main_frame->setFrameShape(QFrame::NoFrame);
-    auto* main_grid = new QGridLayout(main_frame);
-    main_grid->setContentsMargins(CONSTANTS.TOP_FRAME_PAD_X, CONSTANTS.TOP_FRAME_PAD_Y,
-                                  CONSTANTS.TOP_FRAME_PAD_X, CONSTANTS.TOP_FRAME_PAD_Y);
-    main_grid->setColumnStretch(0, 1);
+    auto* main_frame = tab_main_frame(notebook, CONSTANTS);
     const auto pages = build_pages(*main_frame, top_frames);
-
     for (const auto& frame_config : frame_configs) {
         const vyri2c::Value copy = read_only_copy(frame_config);
-        const vyri2c::Value* parent = copy.find("parent_frame");
-        const auto page = parent ? pages.find(parent->str()) : pages.end();
-        if (page == pages.end()) {
-            throw vyri2c::KeyError(parent ? parent->str() : std::string("parent_frame"));
-        }
-        config_frames_read.push_back(std::make_unique<ConfigFrame>(
-            page->second, copy, CONSTANTS.CFG_FRAME_PADX, CONSTANTS.CFG_FRAME_PADY));
+        config_frames_read.push_back(std::make_unique<ConfigFrame>(page_of(pages, copy), copy, CONSTANTS.CFG_FRAME_PADX,
+                                                                   CONSTANTS.CFG_FRAME_PADY));
     }
     controls_list_read = cfg_to_controls_list(config_frames_read);
     bind_right_clic_to_controls_list(controls_list_read);

@@ -2,7 +2,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
 
 #include <fmt/format.h>
 
@@ -12,6 +11,7 @@
 #include "vyr_controller/framework/busy_pointer.hpp"
 #include "vyr_controller/framework/button_column.hpp"
 #include "vyr_controller/framework/config_frame.hpp"
+#include "vyr_controller/framework/tab_pages.hpp"
 #include "vyr_controller/framework/vyr_i2c_gui.hpp"
 #include "vyr_panels/choice_list_text.hpp"
 #include "vyr_panels/nb_format.hpp"
@@ -47,22 +47,8 @@ std::string text_form(const Value& v) { return v.is_text() ? v.as_text() : v.str
 }  // namespace
 
 void VyrI2cGui::write_tab_init(Value& top_frames, const vyri2c::List& frame_configs, const std::string& src_note) {
-    auto* main_frame = new QWidget(notebook);
-    auto* grid = new QGridLayout(main_frame);
-    grid->setContentsMargins(CONSTANTS.TOP_FRAME_PAD_X, CONSTANTS.TOP_FRAME_PAD_Y, CONSTANTS.TOP_FRAME_PAD_X,
-                             CONSTANTS.TOP_FRAME_PAD_Y);
-    grid->setColumnStretch(0, 1);
-    auto* pages = new QTabWidget(main_frame);
-    grid->addWidget(pages, 0, 0, Qt::AlignTop | Qt::AlignLeft);
-    for (auto& [key, page] : top_frames.as_map()) {
-        auto* widget = new QWidget(pages);
-        widget->setObjectName(qt(key.str()));
-        auto* page_grid = new QGridLayout(widget);
-        // "&" would mark a shortcut key in a tab text ("Sources & Boosts").
-        pages->addTab(widget, qt(page.find("tab_title")->str()).replace("&", "&&"));
-        if (const Value* title = page.find("title"); title && !title->is_none())
-            page_grid->addWidget(new QLabel(qt(title->str()), widget), 0, 0);
-    }
+    auto* main_frame = tab_main_frame(notebook, CONSTANTS);
+    const auto pages = build_pages(*main_frame, top_frames);
 
     for (Value frame : frame_configs) {
         auto& params = frame.as_map();
@@ -73,9 +59,8 @@ void VyrI2cGui::write_tab_init(Value& top_frames, const vyri2c::List& frame_conf
                 return !rw || rw->str().find('w') == std::string::npos;
             });
         }
-        auto* page = pages->findChild<QWidget*>(qt(frame.find("parent_frame")->str()));
-        config_frames_write.push_back(
-            std::make_unique<ConfigFrame>(page, frame, CONSTANTS.CFG_FRAME_PADX, CONSTANTS.CFG_FRAME_PADY));
+        config_frames_write.push_back(std::make_unique<ConfigFrame>(page_of(pages, frame), frame,
+                                                                    CONSTANTS.CFG_FRAME_PADX, CONSTANTS.CFG_FRAME_PADY));
     }
 
     auto& column = button_column(*main_frame, 1, logo_image);
