@@ -15,12 +15,32 @@ class ProgramTest : public QObject {
     }
 
 private slots:
-    void it_names_its_version() {
-        QProcess program;
-        program.start(VYR_GUI_PROGRAM, {"--version"});
-        QVERIFY(program.waitForFinished(10000));
-        QCOMPARE(program.exitCode(), 0);
-        QCOMPARE(program.readAllStandardOutput(), QByteArray("vyr58641-gui 1.0.0\n"));
+    // Help, version and mistakes are answered without a display; without one, the window says so.
+    void its_command_line_works_without_a_display() {
+        struct Case {
+            QStringList arguments;
+            int status;
+            QByteArray first_line;
+        };
+        const Case cases[] = {
+            {{"--help"}, 0, "Usage: vyr58641-gui [--simulate] [--port NAME] [-d] [--version] [--help] [Qt options]"},
+            {{"--version"}, 0, "vyr58641-gui 1.0.0"},
+            {{"--bogus"}, 2, "vyr58641-gui: unknown argument '--bogus'"},
+            {{"--debug"}, 2, "vyr58641-gui: unknown argument '--debug'"},
+            {{"--simulate"}, 1, "vyr58641-gui needs a display to show its window"},
+        };
+        auto env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+        for (const auto& c : cases) {
+            QProcess program;
+            program.setProcessEnvironment(env);
+            program.start(VYR_GUI_PROGRAM, c.arguments);
+            QVERIFY(program.waitForFinished(10000));
+            QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(program.exitCode(), c.status);
+            const QByteArray output = program.readAllStandardOutput() + program.readAllStandardError();
+            QVERIFY2(output.startsWith(c.first_line), output.constData());
+        }
     }
 
     // The window main builds comes up on the simulated kit, with the power-on settings of a first

@@ -1,4 +1,5 @@
 // vyr58641-gui: the VYR58641 configuration tool's window on the ports of this machine.
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -16,17 +17,27 @@
 #endif
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     vyr_framework::CommandLine command_line;
     try {
-        command_line = vyr_framework::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+        command_line = vyr_framework::parse_command_line(arguments);
     } catch (const vyri2c::UsageError& e) {
-        std::cerr << "vyr58641-gui: " << e.what() << '\n';
+        std::cerr << "vyr58641-gui: " << e.what() << '\n' << vyr_framework::USAGE;
         return 2;
     }
-    // Answered before Qt starts, so that it needs no display.
+    // Answered before Qt starts, so that they need no display.
+    if (command_line.help) {
+        std::cout << vyr_framework::USAGE;
+        return 0;
+    }
     if (command_line.version) {
         std::cout << "vyr58641-gui " << vyri2c::PROGRAM_VERSION << '\n';
         return 0;
+    }
+    // Qt would abort without a display; one line says what is missing.
+    if (const auto missing = vyr_framework::missing_display(arguments, [](const char* name) { return std::getenv(name); })) {
+        std::cerr << *missing << '\n';
+        return 1;
     }
     // The system's port enumeration is slow; it runs while Qt starts.
     auto system_ports = vyrserial::early_system_ports();
