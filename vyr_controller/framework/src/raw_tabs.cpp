@@ -65,7 +65,6 @@ vyri2c::Value register_description(const vyri2c::Register& reg, const std::strin
                                {"yaml_inline_comment", ""}});
 }
 
-// The column beside the register frames: the logo above the tab's buttons.
 }  // namespace
 
 QWidget* VyrI2cGui::raw_registers_tab_init(const std::string& widget_type,
