@@ -80,6 +80,45 @@ private slots:
         QCOMPARE(text_of(*gui, "VOVCH"), std::string("3.788"));
     }
 
+    void right_click_help_finds_controls_buttons_and_monitoring_fields() {
+        auto gui = window();
+        const auto& panels = vyr_panels::load_panel_description(vyr_panels::source_tree_panel_file());
+        const auto info_of = [](const vyri2c::Value& description, const char* id) {
+            return description.find(id)->find("info")->str();
+        };
+        struct Case {
+            const char* id;
+            std::vector<std::string> boxes;
+        };
+        const vyri2c::Value& monitoring_params = *panels.monitoring_frame_configs.as_list().front().find("params");
+        const std::string first_monitoring_id = monitoring_params.as_map().front().key.str();
+        const Case cases[] = {
+            {"WRITAB_WRITE", {panels.various_info.find("WRITAB_WRITE")->str()}},
+            {"VOVCH", {gui->controls_list_write.get_control_from_yaml_id("VOVCH")->info}},
+            {first_monitoring_id.c_str(), {info_of(monitoring_params, first_monitoring_id.c_str())}},
+            {"NO_SUCH_WIDGET", {}},
+        };
+        for (const auto& c : cases) {
+            dialogs->messages.clear();
+            gui->right_clic_callback(c.id);
+            std::vector<std::string> shown;
+            for (const auto& message : dialogs->messages) {
+                QCOMPARE(message.title, std::string("Info"));
+                shown.push_back(message.text);
+            }
+            QCOMPARE(shown, c.boxes);
+        }
+    }
+
+    void other_tabs_lock_and_unlock_around_the_selected_one() {
+        auto gui = window();
+        gui->notebook->setCurrentIndex(1);
+        gui->disable_other_tabs();
+        for (int tab = 0; tab < gui->notebook->count(); ++tab) QCOMPARE(gui->notebook->isTabEnabled(tab), tab == 1);
+        gui->enable_other_tabs();
+        for (int tab = 0; tab < gui->notebook->count(); ++tab) QVERIFY(gui->notebook->isTabEnabled(tab));
+    }
+
     void every_tab_shows_its_texts_in_full() {
         auto gui = window();
         gui->show();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <iostream>
 
 #include "vyr_controller/framework/frame_descriptions.hpp"
 #include "vyri2c/config/config_file.hpp"
@@ -35,7 +36,10 @@ vyr_framework::Constants vyr58641_constants(const vyr_panels::PanelDescription& 
 }
 
 VYR58641_GUI::VYR58641_GUI(const vyr_panels::PanelDescription& panels, vyr_framework::GuiEnvironment environment)
-    : VyrI2cGui(vyr58641_constants(panels), std::move(environment)), src_note(SRC_NOTE) {
+    : VyrI2cGui(vyr58641_constants(panels), std::move(environment)),
+      src_note(SRC_NOTE),
+      various_info(panels.various_info),
+      monitoring_frame_configs(panels.monitoring_frame_configs) {
     for (const auto& entry : vyri2c::vyr58641_combobox_to_yaml()) {
         const bool known = std::any_of(COMBOBOX_TO_YAML.begin(), COMBOBOX_TO_YAML.end(),
                                        [&entry](const auto& e) { return e.first == entry.first; });
@@ -53,6 +57,32 @@ VYR58641_GUI::VYR58641_GUI(const vyr_panels::PanelDescription& panels, vyr_frame
     read_raw_registers_tab_init();
     about_btn_init(CONSTANTS.MAIN_TITLE);
 }
+
+void VYR58641_GUI::right_clic_callback(const std::string& widget_id) {
+    std::cout << widget_id << std::endl;
+    VyrI2cGui::right_clic_callback(widget_id);
+    if (const vyri2c::Value* text = various_info.find(widget_id)) {
+        dialogs().show_info("Info", text->str());
+        return;
+    }
+    for (const auto& frame : monitoring_frame_configs.as_list()) {
+        const vyri2c::Value* params = frame.find("params");
+        const vyri2c::Value* param = params ? params->find(widget_id) : nullptr;
+        if (!param) continue;
+        const vyri2c::Value* info = param->find("info");
+        dialogs().show_info("Info", info ? info->str() : "No info.");
+        return;
+    }
+}
+
+void VYR58641_GUI::change_other_tabs_state(const std::string& state) {
+    for (int tab = 0; tab < notebook->count(); ++tab)
+        if (tab != notebook->currentIndex()) notebook->setTabEnabled(tab, state != "disabled");
+}
+
+void VYR58641_GUI::disable_other_tabs() { change_other_tabs_state("disabled"); }
+
+void VYR58641_GUI::enable_other_tabs() { change_other_tabs_state("normal"); }
 
 void VYR58641_GUI::variable_callback(const std::string& variable_id, const std::string&, const std::string&,
                                      const vyr_framework::ControlsList& controls_list) {

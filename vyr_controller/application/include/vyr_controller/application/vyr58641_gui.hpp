@@ -21,6 +21,17 @@ public:
     // Builds the whole window; post_init() shows it and runs the event loop.
     VYR58641_GUI(const vyr_panels::PanelDescription& panels, vyr_framework::GuiEnvironment environment);
 
+    // The widget id on the console; the info of a control with that id (as the framework finds
+    // it); then the help of buttons and other widgets from various_info, else the info of a
+    // monitoring field.
+    void right_clic_callback(const std::string& widget_id) override;
+
+    // Sets every tab of the main notebook but the selected one to the state: "disabled" locks
+    // it, anything else ("normal") unlocks it.
+    void change_other_tabs_state(const std::string& state);
+    void disable_other_tabs();
+    void enable_other_tabs();
+
     // Until the interlocks arrive: a changed combo box is checked against its choices.
     void variable_callback(const std::string& variable_id, const std::string& index, const std::string& mode,
                            const vyr_framework::ControlsList& controls_list) override;
@@ -32,6 +43,8 @@ public:
     double BETA = 3380;
     double RDIV = 22000;
     double T0 = 298.15;
+    vyri2c::Value various_info;
+    vyri2c::Value monitoring_frame_configs;
 };
 
 // The window as the program builds it: the panel description beside the program (or in the
