@@ -18,7 +18,7 @@ namespace {
 struct Case {
     Value value;
     std::string format_spec;
-    std::optional<std::string> expected;  // nothing: the value cannot take the specification
+    std::optional<std::string> expected;  // nothing: the value cannot take the format
 };
 
 const std::optional<std::string> REFUSED;
@@ -27,7 +27,7 @@ constexpr double INF = std::numeric_limits<double>::infinity();
 }  // namespace
 
 // Expected texts are Python's format(value, spec) for the same typed value.
-TEST(FormatValue, FollowsTheSpecificationAsTheValueIsTyped) {
+TEST(FormatValue, FollowsTheFormatAsTheValueIsTyped) {
     const std::vector<Case> cases = {
         // The panel's number formats.
         {2.513, ".3f", "2.513"},
@@ -46,7 +46,7 @@ TEST(FormatValue, FollowsTheSpecificationAsTheValueIsTyped) {
         // Exact ties round to even.
         {2.5, ".0f", "2"},
         {0.125, ".2f", "0.12"},
-        // An empty specification is the text form.
+        // An empty format is the text form.
         {2.0, "", "2.0"},
         {7, "", "7"},
         {true, "", "True"},
@@ -103,7 +103,7 @@ TEST(FormatValue, FollowsTheSpecificationAsTheValueIsTyped) {
         {65, "+c", REFUSED},
         {-1, "c", REFUSED},
         {255, ",x", REFUSED},
-        // Malformed specifications.
+        // Malformed formats.
         {2.5, ".3q", REFUSED},
         {2.5, "{", REFUSED},
         {2.5, ".", REFUSED},

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "float_notation.hpp"
-#include "format_spec.hpp"
+#include "format_fields.hpp"
 #include "vyri2c/core/errors.hpp"
 
 namespace vyr_panels {

@@ -1,4 +1,4 @@
-#include "format_spec.hpp"
+#include "format_fields.hpp"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-// A format specification of the common mini-language ("*^8", "+.3f", "#_x"), read into its fields.
+// A format text of the common mini-language ("*^8", "+.3f", "#_x"), read into its fields.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +22,7 @@ struct FormatSpec {
     char type = '\0';
 };
 
-// The fields of a specification; FormatError when it is malformed or asks for a grouping that its
+// The fields of a format text; FormatError when it is malformed or asks for a grouping that its
 // presentation type does not take.
 FormatSpec parse_format_spec(std::string_view spec);
 
