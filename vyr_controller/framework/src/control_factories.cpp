@@ -63,13 +63,7 @@ QWidget* make_check_button(ConfigFrameParam& param, const ConfigFrameAttributes&
         palette.setColor(QPalette::Disabled, role, Qt::black);
     }
     button->setPalette(palette);
-    auto& bound = *variable;
-    bound.bind_view([button, &bound] {
-        if (button->isChecked() != bound.get()) button->setChecked(bound.get());
-    });
-    QObject::connect(button, &QCheckBox::toggled, button, [&bound](bool checked) {
-        if (checked != bound.get()) bound.set(checked);
-    });
+    bind_check_box(*button, *variable);
     param.variable = std::move(variable);
     return button;
 }
@@ -121,6 +115,15 @@ ControlFactory control_factory(std::string_view type) {
     if (type == "TX") return make_text_field;
     throw vyri2c::ValueError("unknown parameter type '" + std::string(type) +
                              "' (expected DD, CK, EN or TX)");
+}
+
+void bind_check_box(QCheckBox& button, BoolVar& variable) {
+    variable.bind_view([&button, &variable] {
+        if (button.isChecked() != variable.get()) button.setChecked(variable.get());
+    });
+    QObject::connect(&button, &QCheckBox::toggled, &button, [&variable](bool checked) {
+        if (checked != variable.get()) variable.set(checked);
+    });
 }
 
 int characters_width(const QWidget& widget, int characters) {

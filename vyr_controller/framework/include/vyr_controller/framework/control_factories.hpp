@@ -6,6 +6,7 @@
 
 #include "vyr_controller/framework/config_frame_attributes.hpp"
 
+class QCheckBox;
 class QWidget;
 
 namespace vyr_framework {
@@ -16,6 +17,9 @@ using ControlFactory = QWidget* (*)(ConfigFrameParam& param, const ConfigFrameAt
 
 // ValueError naming the kind when it is none of the four.
 ControlFactory control_factory(std::string_view type);
+
+// The check box follows every set of the variable and sets it when clicked.
+void bind_check_box(QCheckBox& button, BoolVar& variable);
 
 // `characters` average character widths of the widget's font.
 int characters_width(const QWidget& widget, int characters);
