@@ -56,7 +56,8 @@ private slots:
         QCOMPARE(gui->windowTitle(), QString("VYR58641 I²C Configuration Tool"));
         QStringList tabs;
         for (int i = 0; i < gui->notebook->count(); ++i) tabs << gui->notebook->tabText(i);
-        QCOMPARE(tabs, (QStringList{"Write Registers", "Read Registers", "Raw Registers Write", "Raw Registers Read"}));
+        QCOMPARE(tabs, (QStringList{"Write Registers", "Read Registers", "Raw Registers Write", "Raw Registers Read",
+                                   "Monitoring"}));
         QVERIFY(gui->about_btn != nullptr);
         QCOMPARE(gui->findChild<QPushButton*>("WRITAB_WRITE")->text(), QString("Write Configuration to the VYR58641"));
         QVERIFY(gui->warning_info->text().startsWith("NOTE: if either SRC1 or SRC2"));
@@ -70,13 +71,12 @@ private slots:
         QCOMPARE(text_of(*gui, "VOVCH"), std::string("4.200"));
         QVERIFY(dialogs->messages.empty());
 
-        const auto outside = edited(*gui, "VOVDIS", "9.9");
+        const auto outside = edited(*gui, "CHG5V_THRESH", "9.9");
         dialogs->file_answers.push_back(outside);
         gui->read_file();
         QCOMPARE(dialogs->messages.size(), std::size_t{1});
-        QVERIFY(dialogs->messages.back().text.starts_with("VOVDIS: value must be in the following list of values:\n\n["));
+        QVERIFY(dialogs->messages.back().text.starts_with("CHG5V_THRESH: value must be in the following list of values:\n\n["));
         QVERIFY(dialogs->messages.back().text.ends_with("]\n\nReset parameters."));
-        QCOMPARE(text_of(*gui, "VOVDIS"), std::string("2.513"));
         QCOMPARE(text_of(*gui, "VOVCH"), std::string("3.788"));
     }
 

@@ -20,10 +20,6 @@ constexpr const char* SRC_NOTE =
     "whether the corresponding converter is enabled or not. This is the case for the SRCxREGU1.CFG2 default value "
     "(MPPT default period is 116 ms).";
 
-// Combo boxes whose values their own interlocks check against lists of their own.
-constexpr std::array<std::string_view, 6> CHECKED_ELSEWHERE = {
-    "TEMP_COLD_CHARGE", "TEMP_COLD_DISCHARGE", "TEMP_HOT_CHARGE", "TEMP_HOT_DISCHARGE", "SRC1_LOW", "SRC2_LOW"};
-
 }  // namespace
 
 vyr_framework::Constants vyr58641_constants(const vyr_panels::PanelDescription& panels) {
@@ -56,6 +52,9 @@ VYR58641_GUI::VYR58641_GUI(const vyr_panels::PanelDescription& panels, vyr_frame
     write_raw_registers_tab_init();
     read_raw_registers_tab_init();
     about_btn_init(CONSTANTS.MAIN_TITLE);
+    monitoring_tab_init();
+    chg5v_callback(controls_list_write);
+    bind_right_clic_to_controls_list(controls_list_apm);
 }
 
 void VYR58641_GUI::right_clic_callback(const std::string& widget_id) {
@@ -84,15 +83,19 @@ void VYR58641_GUI::disable_other_tabs() { change_other_tabs_state("disabled"); }
 
 void VYR58641_GUI::enable_other_tabs() { change_other_tabs_state("normal"); }
 
-void VYR58641_GUI::variable_callback(const std::string& variable_id, const std::string&, const std::string&,
-                                     const vyr_framework::ControlsList& controls_list) {
-    if (!enable_callbacks_write.value_or(false)) return;
-    const auto yaml_id = yaml_id_from_variable(variable_id);
-    if (!yaml_id) return;
-    auto* control = controls_list.get_control_from_yaml_id(*yaml_id);
-    if (!control || control->type != "DD") return;
-    if (std::find(CHECKED_ELSEWHERE.begin(), CHECKED_ELSEWHERE.end(), *yaml_id) != CHECKED_ELSEWHERE.end()) return;
-    check_combobox_float_values(*control);
+void VYR58641_GUI::on_closing() {
+    if (!monitoring_running) {
+        VyrI2cGui::on_closing();
+        return;
+    }
+    monitoring_running = false;
+    tried_to_close = true;
+}
+
+const vyri2c::VYR072x& VYR58641_GUI::chip() const {
+    const auto* chip = dynamic_cast<const vyri2c::VYR072x*>(CONSTANTS.VYR_I2C);
+    vyri2c::require(chip != nullptr, CONSTANTS.VYR_I2C->NAME_STR() + " has no storage thresholds");
+    return *chip;
 }
 
 std::unique_ptr<VYR58641_GUI> make_vyr58641_window(vyr_framework::GuiEnvironment environment) {
