@@ -5,11 +5,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../framework/gui_test_support.hpp"
-#include "vyr_controller/application/vyr58641_gui.hpp"
+#include "application_window.hpp"
 #include "vyr_controller/framework/control_factories.hpp"
-#include "vyrsim/kit.hpp"
-#include "vyrsim/sim_link.hpp"
 
 class MonitoringTabTest : public QObject {
     Q_OBJECT
@@ -19,16 +16,9 @@ class MonitoringTabTest : public QObject {
     std::shared_ptr<vyr_framework::RecordingDialogs> dialogs;
 
     std::unique_ptr<vyr_application::VYR58641_GUI> window() {
-        auto kit = std::make_shared<vyrsim::Kit>(std::make_shared<vyri2c::VirtualClock>());
-        vyr_framework::GuiEnvironment environment;
-        environment.list_ports = gui_test::fixed_ports({});
-        environment.command_line.port = vyrsim::SIM_PORT_NAME;
-        environment.open_link = [kit](const std::string&) -> std::unique_ptr<vyri2c::SerialLink> {
-            return std::make_unique<vyrsim::SimLink>(kit);
-        };
-        dialogs = std::make_shared<vyr_framework::RecordingDialogs>();
-        environment.dialogs = dialogs;
-        return vyr_application::make_vyr58641_window(std::move(environment));
+        auto made = app_test::make_app_window();
+        dialogs = made.dialogs;
+        return std::move(made.gui);
     }
 
     // The window shown with the monitoring tab selected, laid out as a user sees it.

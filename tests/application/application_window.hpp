@@ -1,0 +1,31 @@
+// The window that vyr58641-gui builds, on an in-process simulated kit and recording dialogs.
+#pragma once
+
+#include <memory>
+
+#include "../framework/gui_test_support.hpp"
+#include "vyr_controller/application/vyr58641_gui.hpp"
+#include "vyrsim/kit.hpp"
+#include "vyrsim/sim_link.hpp"
+
+namespace app_test {
+
+struct AppWindow {
+    std::shared_ptr<vyr_framework::RecordingDialogs> dialogs;
+    std::unique_ptr<vyr_application::VYR58641_GUI> gui;
+};
+
+inline AppWindow make_app_window() {
+    auto kit = std::make_shared<vyrsim::Kit>(std::make_shared<vyri2c::VirtualClock>());
+    vyr_framework::GuiEnvironment environment;
+    environment.list_ports = gui_test::fixed_ports({});
+    environment.command_line.port = vyrsim::SIM_PORT_NAME;
+    environment.open_link = [kit](const std::string&) -> std::unique_ptr<vyri2c::SerialLink> {
+        return std::make_unique<vyrsim::SimLink>(kit);
+    };
+    auto dialogs = std::make_shared<vyr_framework::RecordingDialogs>();
+    environment.dialogs = dialogs;
+    return {dialogs, vyr_application::make_vyr58641_window(std::move(environment))};
+}
+
+}  // namespace app_test
