@@ -1,9 +1,12 @@
+#include <QDialog>
 #include <QLabel>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <fstream>
 
 #include "application_window.hpp"
@@ -51,6 +54,23 @@ private slots:
         QVERIFY(gui->about_btn != nullptr);
         QCOMPARE(gui->findChild<QPushButton*>("WRITAB_WRITE")->text(), QString("Write Configuration to the VYR58641"));
         QVERIFY(gui->warning_info->text().startsWith("NOTE: if either SRC1 or SRC2"));
+        QCOMPARE(gui->get_config_folder().filename().string(), std::string("VYR58641"));
+
+        gui->about_btn->click();
+        auto* about = gui->findChild<QDialog*>();
+        QVERIFY(about);
+        const auto labels = about->findChildren<QLabel*>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+                            [](QLabel* l) { return l->text().contains("VYR58641 I²C Configuration Tool"); }));
+        about->close();
+    }
+
+    void closing_while_idle_saves_the_settings_and_ends_the_event_loop() {
+        auto gui = window();
+        QTimer::singleShot(0, gui.get(), [&gui] { gui->close(); });
+        QCOMPARE(gui->post_init(), 0);
+        QVERIFY(!gui->isVisible());
+        QVERIFY(std::filesystem::exists(gui->get_config_folder() / "config.yaml"));
     }
 
     void a_loaded_combo_value_is_checked_against_its_choices() {
