@@ -1,0 +1,67 @@
+// The data log of a run: the CSV rows and the configuration text file beside them.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vyr_monitoring/run_state.hpp"
+#include "vyri2c/chips/vyr58641b.hpp"
+#include "vyri2c/core/i2c_driver.hpp"
+#include "vyri2c/core/value.hpp"
+
+namespace vyr_monitoring {
+
+inline constexpr std::array<const char*, 21> SNAPSHOT_REGISTERS = {
+    "VERSION",    "SRC1REGU0", "SRC1REGU1",  "SRC2REGU0",  "SRC2REGU1",   "VOVDIS", "VCHRDY",
+    "VOVCH",      "BST1CFG",   "BST2CFG",    "BUCKCFG",    "TEMPCOLDCH",  "TEMPHOTCH", "TEMPCOLDDIS",
+    "TEMPHOTDIS", "TEMPPROTECT", "SRCLOW",   "APM",        "IRQEN0",      "IRQEN1", "CTRL"};
+
+struct DataLogNames {
+    std::filesystem::path csv;         // B + "_data.csv"
+    std::filesystem::path config_txt;  // B + "_config.txt"
+};
+
+// B is the chosen path minus its last four characters (its ".csv"), taken from the file's name
+// only, so that a short name never moves the log into the folder above; the chosen file itself is
+// never written.
+DataLogNames data_log_names(const std::filesystem::path& chosen);
+
+// The 21 registers, each read on its own, as an ordered mapping name -> byte. Bridge errors pass
+// through.
+vyri2c::Value register_snapshot(vyri2c::I2cDriver& bridge, const vyri2c::VYR58641B& chip);
+
+// What the configuration text file tells of the run.
+struct RunDescription {
+    std::string timestamp_at_start;
+    std::vector<double> alphas;  // SRC1, SRC2, LOAD of the pass that writes the file
+    Thermistor thermistor;
+};
+
+class DataLog {
+public:
+    // interpreted_config gives the write tab's settings as the saved config.yaml maps them (the
+    // window saves them first; vyrctl reads the saved file).
+    DataLog(DataLogNames names, vyri2c::Value snapshot, std::function<vyri2c::Value()> interpreted_config);
+
+    // One row: the header first into an empty file (after a byte-order mark), the configuration
+    // text file with the first row of the run and again whenever it has disappeared. FileError
+    // when a file cannot be written.
+    void append(const vyri2c::Value& record, const RunDescription& run);
+
+    const DataLogNames& names() const { return names_; }
+
+private:
+    DataLogNames names_;
+    vyri2c::Value snapshot_;
+    std::function<vyri2c::Value()> interpreted_config_;
+    bool log_config_data_ = true;
+};
+
+// The configuration text file: the YAML block, the raw registers, the interpreted configuration.
+void write_config_text(const std::filesystem::path& file, const RunDescription& run, const vyri2c::Value& snapshot,
+                       const vyri2c::Value& interpreted_config);
+
+}  // namespace vyr_monitoring
