@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_files.hpp"
+#include "vyr_monitoring/data_log.hpp"
+#include "vyr_monitoring/data_logging_record.hpp"
+#include "vyri2c/core/errors.hpp"
+
+using namespace vyr_monitoring;
+using monitoring_test::file_bytes;
+using monitoring_test::test_folder;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string BOM = "\xEF\xBB\xBF";
+const std::string HEADER =
+    "TIME,APM_SRC1_RAW,APM_SRC1_W,APM_SRC1_J,APM_SRC2_RAW,APM_SRC2_W,APM_SRC2_J,APM_TOTAL_SRC1_SRC2_W,"
+    "TOTAL_ENERGY_ACC_J,APM_LOAD_RAW,APM_LOAD_W,APM_LOAD_J,SRC1_TARGET,SRC2_TARGET,STO,TEMPERATURE\r\n";
+
+// A record with the given texts in its first and last fields and numbers elsewhere.
+vyri2c::Value record(const std::string& time, const std::string& temperature) {
+    vyri2c::Map fields;
+    for (const char* name : DATA_LOGGING_FIELDS) fields.push_back({name, 0});
+    fields[0].value = time;
+    fields[1].value = 5120;
+    fields[2].value = "2.5600e-03";
+    fields[12].value = 1.23;
+    fields[13].value = "CV";
+    fields[15].value = temperature;
+    return vyri2c::Value(std::move(fields));
+}
+const std::string ROW_TAIL = ",5120,2.5600e-03,0,0,0,0,0,0,0,0,0,1.23,CV,0,";
+
+const RunDescription RUN{"2024-03-05 09:07:01", {1.0, 1.0, 1.0}, {}};
+
+struct Log {
+    explicit Log(const fs::path& chosen = test_folder() / "run1.csv")
+        : log(data_log_names(chosen), vyri2c::Value::map({{"APM", 0x1F}}), [this] {
+              ++configs_read;
+              return vyri2c::Value::map({{"SRC1_MODE", "MPPT"}});
+          }) {}
+    DataLog log;
+    int configs_read = 0;
+};
+
+}  // namespace
+
+TEST(DataLogNames, TheChosenNameLosesItsLastFourCharacters) {
+    const struct {
+        fs::path chosen;
+        fs::path csv;
+        fs::path config_txt;
+    } cases[] = {
+        {"/logs/run1.csv", "/logs/run1_data.csv", "/logs/run1_config.txt"},
+        {"/logs/run1.txt", "/logs/run1_data.csv", "/logs/run1_config.txt"},
+        {"/logs/run1", "/logs/_data.csv", "/logs/_config.txt"},
+        {"run1.csv", "run1_data.csv", "run1_config.txt"},
+        // Never into the folder above, whatever the name's length.
+        {"/logs/a.c", "/logs/_data.csv", "/logs/_config.txt"},
+    };
+    for (const auto& c : cases) {
+        const auto names = data_log_names(c.chosen);
+        EXPECT_EQ(names.csv, c.csv) << c.chosen;
+        EXPECT_EQ(names.config_txt, c.config_txt) << c.chosen;
+    }
+}
+
+TEST(DataLog, ANewFileGetsTheByteOrderMarkAndHeaderAndALaterRunAddsRowsOnly) {
+    const fs::path chosen = test_folder() / "run1.csv";
+    Log first(chosen);
+    first.log.append(record("1.164", "25.1"), RUN);
+    first.log.append(record("1.397", "25.2"), RUN);
+    Log second(chosen);
+    second.log.append(record("0.233", "24.9"), RUN);
+
+    EXPECT_EQ(file_bytes(test_folder() / "run1_data.csv"), BOM + HEADER + "1.164" + ROW_TAIL + "25.1\r\n" + "1.397" +
+                                                               ROW_TAIL + "25.2\r\n" + "0.233" + ROW_TAIL + "24.9\r\n");
+    EXPECT_FALSE(fs::exists(chosen));
+    EXPECT_TRUE(fs::exists(test_folder() / "run1_config.txt"));
+    // Each run writes its own configuration with its first row.
+    EXPECT_EQ(first.configs_read, 1);
+    EXPECT_EQ(second.configs_read, 1);
+}
+
+TEST(DataLog, AnEmptyFileGetsTheByteOrderMarkAndHeader) {
+    Log log;
+    monitoring_test::write_bytes(log.log.names().csv, "");
+    log.log.append(record("1.164", "25.1"), RUN);
+    EXPECT_EQ(file_bytes(log.log.names().csv), BOM + HEADER + "1.164" + ROW_TAIL + "25.1\r\n");
+}
+
+TEST(DataLog, QuotesOnlyFieldsWithASeparatorAQuoteOrALineBreak) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain text", "plain text"}, {"a,b", "\"a,b\""},     {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""}, {"cr\rhere", "\"cr\rhere\""}, {"", ""},
+        {"'single'", "'single'"},
+    };
+    for (const auto& [text, field] : cases) {
+        Log log;
+        fs::remove(log.log.names().csv);
+        log.log.append(record("1.0", text), RUN);
+        EXPECT_EQ(file_bytes(log.log.names().csv), BOM + HEADER + "1.0" + ROW_TAIL + field + "\r\n") << text;
+    }
+}
+
+TEST(DataLog, TheConfigurationTextIsWrittenAgainOnlyWhenItHasGone) {
+    Log log;
+    const fs::path config_txt = log.log.names().config_txt;
+    log.log.append(record("1.0", "25.0"), RUN);
+    const std::string written = file_bytes(config_txt);
+    EXPECT_EQ(written.rfind("TIMESTAMP_AT_START: \"2024-03-05 09:07:01\"\n", 0), 0u) << written;
+
+    log.log.append(record("2.0", "25.0"), RUN);
+    EXPECT_EQ(log.configs_read, 1);
+
+    fs::remove(config_txt);
+    log.log.append(record("3.0", "25.0"), RUN);
+    EXPECT_EQ(log.configs_read, 2);
+    EXPECT_EQ(file_bytes(config_txt), written);
+}
+
+TEST(DataLog, AFileThatCannotBeWrittenIsAFileErrorNamingIt) {
+    for (const char* blocked : {"run1_data.csv", "run1_config.txt"}) {
+        Log log;
+        fs::create_directory(test_folder() / blocked);
+        try {
+            log.log.append(record("1.0", "25.0"), RUN);
+            ADD_FAILURE() << "no error with " << blocked << " a folder";
+        } catch (const vyri2c::FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(blocked), std::string::npos) << e.what();
+        }
+        fs::remove_all(test_folder() / blocked);
+        fs::remove(test_folder() / "run1_data.csv");
+    }
+}
