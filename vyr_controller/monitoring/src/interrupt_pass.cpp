@@ -166,7 +166,9 @@ public:
     }
 
 private:
-    void show(std::string yaml_id, std::string text) { out_.displays.emplace_back(std::move(yaml_id), std::move(text)); }
+    void show(std::string yaml_id, std::string text) {
+        out_.displays.emplace_back(std::move(yaml_id), std::move(text));
+    }
 
     Value backup_byte(std::string_view name) const {
         const auto address = static_cast<std::size_t>(reg_at(chip_, name));

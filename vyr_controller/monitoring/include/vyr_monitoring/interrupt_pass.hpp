@@ -28,7 +28,8 @@ struct MonitoringFormats {
 MonitoringFormats monitoring_formats(const vyri2c::Value& monitoring_frame_configs);
 
 struct PassInputs {
-    // The ALPHA_SRC1, ALPHA_SRC2 and ALPHA_LOAD entries as typed; one that is no number counts 0.0.
+    // The ALPHA_SRC1, ALPHA_SRC2 and ALPHA_LOAD entries as typed; one that is no finite number
+    // (letters, empty, nan, inf) counts 0.0.
     std::array<std::string, 3> alpha_texts;
     bool data_logging = false;
 };
@@ -43,7 +44,8 @@ struct PassOutput {
 
 // One pass: IRQFLG1 read, the 16-register block from APM0SRC1, CHG5V, SRC1REGU0 and SRC2REGU0
 // reads. t_current is the monotonic time of the pass. Bridge errors pass through; a decoder that
-// rejects a reading throws its ValueError (the run reports it and stops).
+// rejects a reading (a target code, or a temperature under thermistor parameters it cannot use)
+// throws its ValueError or AssertionError (the run reports it and stops).
 PassOutput interrupt_pass(vyri2c::I2cDriver& bridge, const vyri2c::VYR58641B& chip, RunState& state,
                           vyri2c::Value& record, const PassInputs& inputs, const MonitoringFormats& formats,
                           vyri2c::Nanos t_current);
