@@ -15,8 +15,9 @@ struct AppWindow {
     std::unique_ptr<vyr_application::VYR58641_GUI> gui;
 };
 
-inline AppWindow make_app_window() {
-    auto kit = std::make_shared<vyrsim::Kit>(std::make_shared<vyri2c::VirtualClock>());
+// The kit on a virtual clock unless one is given.
+inline AppWindow make_app_window(std::shared_ptr<vyrsim::Kit> kit = nullptr) {
+    if (!kit) kit = std::make_shared<vyrsim::Kit>(std::make_shared<vyri2c::VirtualClock>());
     vyr_framework::GuiEnvironment environment;
     environment.list_ports = gui_test::fixed_ports({});
     environment.command_line.port = vyrsim::SIM_PORT_NAME;

@@ -13,6 +13,7 @@
 #include "vyr_controller/application/storage_thresholds.hpp"
 #include "vyr_controller/application/thermistor_rules.hpp"
 #include "vyr_controller/application/vyr58641_gui.hpp"
+#include "vyr_controller/framework/control_factories.hpp"
 #include "vyr_panels/nb_format.hpp"
 #include "vyr_panels/param_decoding.hpp"
 #include "vyr_panels/temperatures.hpp"
@@ -64,12 +65,6 @@ void set_choices(vyr_framework::ConfigFrameParam& param, const ThresholdChoices&
         for (const auto& choice : choices.texts) box->addItem(QString::fromStdString(choice.as_text()));
     }
     param.text_variable().set(choices.texts.at(choices.selected).as_text());
-}
-
-// The default of an entry of the write tab, as the entry shows it.
-std::string entry_default(const vyr_framework::ConfigFrameParam& entry) {
-    return vyr_panels::displayed_text(entry.nb_format ? vyr_panels::number_of(entry.values) : entry.values,
-                                      entry.nb_format);
 }
 
 }  // namespace
@@ -217,7 +212,7 @@ void VYR58641_GUI::temperature_config_callback(const std::string& yaml_id, const
     if (!thermistor_number(typed)) {
         std::cout << ENTRY_VALUE_ERROR << std::endl;
         // Set inside this entry's own notification, so no interlock runs for it.
-        entry.text_variable().set(entry_default(entry));
+        entry.text_variable().set(vyr_framework::entry_default_text(entry));
     }
     const auto network = thermistor_network(text(controls_list, "RDIV"), text(controls_list, "RTH0"),
                                             text(controls_list, "BETA"), text(controls_list, "T0"));

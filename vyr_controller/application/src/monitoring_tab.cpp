@@ -81,6 +81,10 @@ void VYR58641_GUI::monitoring_tab_init() {
     start_stop_apm_button = button(1, "Start Monitoring", "MONTAB_START_STOP");
     reset_power_average_button = button(2, "Reset Power Averaging", "MONTAB_RESET_POWER_BTN");
     reset_energy_accumulator_button = button(3, "Reset Energy Accumulator", "MONTAB_RESET_ENERGY_BTN");
+    connect(start_stop_apm_button, &QPushButton::clicked, this, [this] { run_monitoring_loop(); });
+    connect(reset_power_average_button, &QPushButton::clicked, this, [this] { reset_apm_power_average(false); });
+    connect(reset_energy_accumulator_button, &QPushButton::clicked, this,
+            [this] { reset_apm_energy_accumulator(false); });
 
     data_logging_checkvar = std::make_unique<vyr_framework::BoolVar>(false);
     data_logging_checkbutton = new QCheckBox("Enable and save data logging file", right_column);
@@ -101,6 +105,7 @@ void VYR58641_GUI::monitoring_tab_init() {
     column.addWidget(monitoring_tab_info_label, 5, 0, 1, 2, Qt::AlignLeft);
     column.setRowStretch(6, 1);
 
+    restore_monitoring_entries();
     notebook->addTab(main_frame, "Monitoring");
 }
 

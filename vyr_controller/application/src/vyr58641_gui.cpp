@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "monitoring_run.hpp"
 #include "vyr_controller/framework/frame_descriptions.hpp"
 #include "vyri2c/config/config_file.hpp"
 
@@ -82,6 +83,8 @@ void VYR58641_GUI::change_other_tabs_state(const std::string& state) {
 void VYR58641_GUI::disable_other_tabs() { change_other_tabs_state("disabled"); }
 
 void VYR58641_GUI::enable_other_tabs() { change_other_tabs_state("normal"); }
+
+VYR58641_GUI::~VYR58641_GUI() = default;
 
 void VYR58641_GUI::on_closing() {
     if (!monitoring_running) {

@@ -68,12 +68,18 @@ QWidget* make_check_button(ConfigFrameParam& param, const ConfigFrameAttributes&
     return button;
 }
 
+}  // namespace
+
+std::string entry_default_text(const ConfigFrameParam& param) {
+    if (param.nb_format) return vyr_panels::format_value(vyr_panels::number_of(param.values), *param.nb_format);
+    return param.values.is_none() ? std::string() : param.values.str();
+}
+
+namespace {
+
 QWidget* make_entry(ConfigFrameParam& param, const ConfigFrameAttributes& frame,
                     QWidget* parent) {
-    const std::string initial = param.nb_format
-                                    ? vyr_panels::format_value(vyr_panels::number_of(param.values),
-                                                               *param.nb_format)
-                                    : (param.values.is_none() ? std::string() : param.values.str());
+    const std::string initial = entry_default_text(param);
     auto variable = std::make_unique<StringVar>(initial);
     auto* entry = new QLineEdit(QString::fromStdString(initial), parent);
     entry->setAlignment(Qt::AlignRight);

@@ -231,7 +231,7 @@ QDialog* VyrI2cGui::show_about(const std::string& model_text) {
     return box;
 }
 
-std::unique_ptr<vyri2c::I2cDriver> VyrI2cGui::open_bridge() {
+std::unique_ptr<vyri2c::SC18IM704PWJ> VyrI2cGui::open_bridge() {
     const auto& port = comp_port_var.get();
     if (port.empty()) throw vyri2c::SerialError("no COM port selected");
     if (!environment_.open_link) throw vyri2c::SerialError("no serial link for port " + port);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,12 +14,15 @@
 #include "vyr_controller/framework/vyr_i2c_gui.hpp"
 #include "vyr_panels/panel_description.hpp"
 #include "vyri2c/chips/vyr072x.hpp"
+#include "vyri2c/core/clock.hpp"
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
 
 namespace vyr_application {
+
+struct MonitoringRun;
 
 // The framework's constants for the chip of the panel description.
 vyr_framework::Constants vyr58641_constants(const vyr_panels::PanelDescription& panels);
@@ -30,6 +35,7 @@ public:
 
     // Builds the whole window; post_init() shows it and runs the event loop.
     VYR58641_GUI(const vyr_panels::PanelDescription& panels, vyr_framework::GuiEnvironment environment);
+    ~VYR58641_GUI() override;
 
     // The widget id on the console; the info of a control with that id (as the framework finds
     // it); then the help of buttons and other widgets from various_info, else the info of a
@@ -63,6 +69,22 @@ public:
     void temperature_read_callback(const std::string& variable_id, const std::string& index,
                                    const std::string& mode) override;
 
+    // The start/stop button. Every click saves the monitoring entries first; a click during a run
+    // asks it to stop (it stops after its current iteration). Otherwise the run starts: the chip is
+    // set up, and a timer then polls, measures, pauses 50 ms (the window handles its events
+    // meanwhile) and applies the reset requests, until the run is stopped; the registers are then
+    // written back. Returns once the run has started.
+    void run_monitoring_loop();
+    // The reset buttons (from_run_monitor_loop false: the displays show 0 at once). The request
+    // takes effect at the end of the run's current iteration, or of the next run's first one.
+    void reset_apm_power_average(bool from_run_monitor_loop);
+    void reset_apm_energy_accumulator(bool from_run_monitor_loop);
+    // With the data-log check box set, asks for the log's name: false when none is to be written.
+    bool ask_save_save_file();
+    // config_monitoring.yaml in the configuration folder; problems go to the console only.
+    void save_monitoring_entries();
+    void restore_monitoring_entries();
+
     // The monitoring tab: its frames from monitoring_frame_configs, the start/stop and reset
     // buttons, the data-log check box and the info text; the last tab, "Monitoring".
     void monitoring_tab_init();
@@ -87,9 +109,31 @@ public:
     QLabel* monitoring_tab_info_label = nullptr;
     bool monitoring_running = false;
     bool tried_to_close = false;
+    bool apm_reset_power_average = false;
+    bool apm_reset_energy_accumulator = false;
+    std::filesystem::path data_log_csv_fn;
+    std::filesystem::path data_log_config_yaml_txt_fn;
+    // Times of the passes and the set-up pause; tests give a virtual one.
+    std::shared_ptr<vyri2c::Clock> monitoring_clock = vyri2c::real_clock();
+    // The pause of every iteration, during which the window handles its events.
+    std::chrono::milliseconds monitoring_pause{50};
 
 private:
     const vyri2c::VYR072x& chip() const;
+    // The start of a run up to its first iteration; false when it did not start.
+    bool start_monitoring_run();
+    // One iteration: poll, pass when the interrupt is ready, then the pause.
+    void monitoring_iteration();
+    // After the pause: the reset requests, then the next iteration or the end of the run.
+    void after_monitoring_pause();
+    // A failure ends the run: one "Error" box, the registers written back when the bridge still
+    // answers, and the window idle again.
+    void fail_monitoring_run(const vyri2c::VyrError& failure);
+    void restore_and_clean_up();
+    void monitoring_clean_up();
+    vyr_framework::ConfigFrameParam& apm_control(const char* yaml_id) const;
+
+    std::unique_ptr<MonitoringRun> run_;
     // The read tab's four temperatures from the bytes and thermistor numbers, as shown; nothing
     // when the thermistor gives no real temperature.
     std::optional<std::vector<std::pair<vyr_framework::ConfigFrameParam*, std::string>>> read_tab_temperatures(

@@ -2,6 +2,7 @@
 // widget.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "vyr_controller/framework/config_frame_attributes.hpp"
@@ -20,6 +21,9 @@ ControlFactory control_factory(std::string_view type);
 
 // The check box follows every set of the variable and sets it when clicked.
 void bind_check_box(QCheckBox& button, BoolVar& variable);
+
+// The text an entry ("EN") starts with: its initial value, formatted with its number format.
+std::string entry_default_text(const ConfigFrameParam& param);
 
 // `characters` average character widths of the widget's font.
 int characters_width(const QWidget& widget, int characters);

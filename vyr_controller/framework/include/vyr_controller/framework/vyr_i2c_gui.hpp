@@ -21,6 +21,7 @@
 #include "vyr_controller/framework/dialogs.hpp"
 #include "vyr_controller/framework/variables.hpp"
 #include "vyr_panels/panel_description.hpp"
+#include "vyri2c/bridges/sc18im704pwj.hpp"
 #include "vyri2c/bridges/serial_link.hpp"
 #include "vyri2c/core/i2c_driver.hpp"
 #include "vyri2c/core/errors.hpp"
@@ -168,12 +169,14 @@ public:
     std::optional<bool> enable_callbacks_write;
 
 protected:
+    // The bridge on the selected port, its replies checked to be in step. BridgeError when the kit
+    // does not answer or no port is selected.
+    std::unique_ptr<vyri2c::SC18IM704PWJ> open_bridge();
     void closeEvent(QCloseEvent* event) override;
     // Closes the window for good, which ends the event loop.
     void destroy_window();
 
 private:
-    std::unique_ptr<vyri2c::I2cDriver> open_bridge();
     // print_config_to_file, or an "Error" box that says why the settings cannot be written.
     bool save_settings(const std::filesystem::path& file, bool autosave);
 

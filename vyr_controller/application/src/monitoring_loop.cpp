@@ -1,0 +1,256 @@
+// The monitoring run of the window: start, timer-driven iterations, reset requests, stop and failures.
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QPushButton>
+#include <QTimer>
+
+#include <iostream>
+
+#include "monitoring_run.hpp"
+#include "vyr_controller/application/vyr58641_gui.hpp"
+#include "vyr_controller/framework/control_factories.hpp"
+#include "vyr_monitoring/chip_setup.hpp"
+#include "vyr_monitoring/data_logging_record.hpp"
+#include "vyr_monitoring/monitoring_settings.hpp"
+#include "vyr_panels/nb_format.hpp"
+#include "vyri2c/bridges/connection_failure.hpp"
+#include "vyri2c/yaml/yaml_reader.hpp"
+
+namespace vyr_application {
+
+namespace {
+
+// The entries a run reads when it starts, locked while it lasts.
+constexpr std::array<const char*, 8> RUN_ENTRIES = {"RTH0_MEAS", "RDIV_MEAS", "T0_MEAS", "BETA_MEAS",
+                                                    "ALPHA_SRC1", "ALPHA_SRC2", "ALPHA_LOAD", "I5V_CC"};
+constexpr std::array<const char*, 4> AVERAGE_DISPLAYS = {"APM_W_AVG_SRC1", "APM_W_AVG_SRC2", "APM_W_AVG_LOAD",
+                                                         "APM_W_AVG_CHG5V"};
+constexpr std::array<const char*, 4> ENERGY_DISPLAYS = {"APM_J_ACC_SRC1", "APM_J_ACC_SRC2", "APM_J_ACC_LOAD",
+                                                        "APM_J_ACC_CHG5V"};
+const vyr_framework::FileFilter CSV_FILES{"CSV files", "*.csv"};
+
+std::string local_timestamp() {
+    return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString();
+}
+
+}  // namespace
+
+vyr_framework::ConfigFrameParam& VYR58641_GUI::apm_control(const char* yaml_id) const {
+    auto* control = controls_list_apm.get_control_from_yaml_id(yaml_id);
+    if (control == nullptr) throw vyri2c::KeyError(yaml_id);
+    return *control;
+}
+
+void VYR58641_GUI::save_monitoring_entries() {
+    vyr_monitoring::EntryTexts texts;
+    for (const char* id : vyr_monitoring::MONITORING_WIDGETS_TO_RESTORE)
+        texts.emplace_back(id, apm_control(id).text_variable().get());
+    try {
+        vyr_monitoring::save_monitoring_settings(get_config_folder() / vyr_monitoring::MONITORING_SETTINGS_FILE,
+                                                 texts);
+    } catch (const vyri2c::VyrError& e) {
+        std::cout << "An error occurred: " << vyri2c::describe(e) << std::endl;
+    }
+}
+
+void VYR58641_GUI::restore_monitoring_entries() {
+    const auto restored =
+        vyr_monitoring::restore_monitoring_settings(get_config_folder() / vyr_monitoring::MONITORING_SETTINGS_FILE);
+    if (restored.file_missing) {
+        std::cout << "No \"config_monitoring.yaml\" file found, loading default GUI monitoring configuration."
+                  << std::endl;
+        return;
+    }
+    for (const auto& [id, text] : restored.texts) apm_control(id.c_str()).text_variable().set(text);
+    if (restored.error) {
+        std::cout << "An error occurred: " << *restored.error << std::endl;
+    } else {
+        std::cout << "Succesfully loaded config_monitoring.yaml" << std::endl;
+    }
+}
+
+void VYR58641_GUI::run_monitoring_loop() {
+    save_monitoring_entries();
+    if (run_) {
+        monitoring_running = false;
+        return;
+    }
+    if (comp_port_var.get().empty()) {
+        dialogs().show_error("Error", "Please select a COM port.");
+        return;
+    }
+    if (start_monitoring_run()) QTimer::singleShot(0, this, [this] { monitoring_iteration(); });
+}
+
+bool VYR58641_GUI::start_monitoring_run() {
+    // Every number the run needs is checked before the chip is touched.
+    vyr_monitoring::Thermistor thermistor;
+    std::pair<const char*, double*> numbers[] = {{"RTH0_MEAS", &thermistor.rth0}, {"RDIV_MEAS", &thermistor.rdiv},
+                                                {"T0_MEAS", &thermistor.t0},     {"BETA_MEAS", &thermistor.beta},
+                                                {"I5V_CC", nullptr}};
+    double i5v_cc_mA = 0;
+    numbers[4].second = &i5v_cc_mA;
+    for (const auto& [id, target] : numbers) {
+        auto& entry = apm_control(id);
+        const auto number = vyr_panels::number_from_text(entry.text_variable().get());
+        if (!number) {
+            dialogs().show_error("Error", entry.name + " must be a value that can be converted to float.\n"
+                                                       "Resetting to default value.");
+            entry.text_variable().set(vyr_framework::entry_default_text(entry));
+            return false;
+        }
+        *target = number->as_number();
+    }
+
+    disable_other_tabs();
+    about_btn->setEnabled(false);
+    for (const char* id : RUN_ENTRIES) vyr_framework::widget_disable_and_gray(id, controls_list_apm, "readonly");
+    start_stop_apm_button->setText("Starting...");
+    run_ = std::make_unique<MonitoringRun>();
+    run_->formats = vyr_monitoring::monitoring_formats(monitoring_frame_configs);
+    try {
+        run_->bridge = open_bridge();
+        const auto& vyr = dynamic_cast<const vyri2c::VYR58641B&>(*CONSTANTS.VYR_I2C);
+        run_->state.registers_backup = vyr_monitoring::configure_chip_for_monitoring(*run_->bridge, vyr,
+                                                                                     *monitoring_clock);
+        run_->chip_configured = true;
+        monitoring_running = true;
+        start_stop_apm_button->setText("Running, click to stop...");
+        run_->record = vyr_monitoring::init_data_log_dict();
+        if (data_logging_checkvar->get() && ask_save_save_file()) {
+            try {
+                run_->data_log.emplace(vyr_monitoring::DataLogNames{data_log_csv_fn, data_log_config_yaml_txt_fn},
+                                       vyr_monitoring::register_snapshot(*run_->bridge, vyr), [this] {
+                                           print_config_to_file("config.yaml");
+                                           return vyri2c::read_yaml_file(get_config_folder() / "config.yaml");
+                                       });
+            } catch (const vyri2c::VyrError&) {
+                data_logging_checkvar->set(false);
+            }
+        }
+        run_->state.timestamp_at_start = local_timestamp();
+        run_->state.i5v_cc_mA = i5v_cc_mA;
+        run_->state.thermistor = thermistor;
+        data_logging_checkbutton->setEnabled(false);
+    } catch (const vyri2c::BridgeError& e) {
+        show_connection_error(e);
+        monitoring_clean_up();
+        return false;
+    } catch (const vyri2c::VyrError& e) {
+        fail_monitoring_run(e);
+        return false;
+    }
+    return true;
+}
+
+bool VYR58641_GUI::ask_save_save_file() {
+    if (!data_logging_checkvar->get()) {
+        data_log_csv_fn.clear();
+        return false;
+    }
+    const auto chosen = dialogs().ask_save_file(QDir::currentPath().toStdString(), ".csv", CSV_FILES);
+    if (!chosen) {
+        data_logging_checkvar->set(false);
+        return false;
+    }
+    const auto names = vyr_monitoring::data_log_names(*chosen);
+    data_log_config_yaml_txt_fn = names.config_txt;
+    data_log_csv_fn = names.csv;
+    return true;
+}
+
+void VYR58641_GUI::monitoring_iteration() {
+    try {
+        run_->state.alpha_src1_2_load.clear();
+        if (vyr_monitoring::interrupt_ready(*run_->bridge)) {
+            vyr_monitoring::PassInputs inputs;
+            inputs.alpha_texts = {apm_control("ALPHA_SRC1").text_variable().get(),
+                                  apm_control("ALPHA_SRC2").text_variable().get(),
+                                  apm_control("ALPHA_LOAD").text_variable().get()};
+            inputs.data_logging = data_logging_checkvar->get();
+            const auto& vyr = dynamic_cast<const vyri2c::VYR58641B&>(*CONSTANTS.VYR_I2C);
+            const auto output = vyr_monitoring::interrupt_pass(*run_->bridge, vyr, run_->state, run_->record, inputs,
+                                                               run_->formats, monitoring_clock->now());
+            for (const auto& [id, text] : output.displays) apm_control(id.c_str()).text_variable().set(text);
+            if (output.append_row && run_->data_log) {
+                run_->data_log->append(run_->record, {run_->state.timestamp_at_start, run_->state.alpha_src1_2_load,
+                                                      run_->state.thermistor});
+            }
+        }
+    } catch (const vyri2c::BridgeError& e) {
+        show_connection_error(e);
+        monitoring_clean_up();
+        return;
+    } catch (const vyri2c::VyrError& e) {
+        fail_monitoring_run(e);
+        return;
+    }
+    QTimer::singleShot(monitoring_pause, this, [this] { after_monitoring_pause(); });
+}
+
+void VYR58641_GUI::after_monitoring_pause() {
+    if (apm_reset_power_average) {
+        run_->state.reset_power_average();
+        apm_reset_power_average = false;
+    }
+    if (apm_reset_energy_accumulator) {
+        run_->state.reset_energy_accumulator(monitoring_clock->now());
+        apm_reset_energy_accumulator = false;
+    }
+    if (monitoring_running) {
+        QTimer::singleShot(0, this, [this] { monitoring_iteration(); });
+        return;
+    }
+    restore_and_clean_up();
+}
+
+void VYR58641_GUI::restore_and_clean_up() {
+    try {
+        vyr_monitoring::restore_registers(*run_->bridge, run_->state.registers_backup);
+    } catch (const vyri2c::BridgeError& e) {
+        show_connection_error(e);
+    }
+    monitoring_clean_up();
+}
+
+void VYR58641_GUI::fail_monitoring_run(const vyri2c::VyrError& failure) {
+    std::string restored;
+    if (run_->chip_configured) {
+        try {
+            vyr_monitoring::restore_registers(*run_->bridge, run_->state.registers_backup);
+            restored = "\n\nThe registers were written back.";
+        } catch (const vyri2c::BridgeError& e) {
+            restored = "\n\nThe registers could not be written back: " + vyri2c::connection_failure_cause(e);
+        }
+    }
+    dialogs().show_error("Error", "Monitoring stopped: " + vyri2c::describe(failure) + restored);
+    monitoring_clean_up();
+}
+
+void VYR58641_GUI::monitoring_clean_up() {
+    run_.reset();
+    monitoring_running = false;
+    for (const char* id : RUN_ENTRIES) vyr_framework::widget_disable_and_gray(id, controls_list_apm, "normal");
+    enable_other_tabs();
+    about_btn->setEnabled(true);
+    reset_apm_energy_accumulator(true);
+    reset_apm_power_average(true);
+    start_stop_apm_button->setText("Start Monitoring");
+    data_logging_checkbutton->setEnabled(true);
+    if (tried_to_close) VyrI2cGui::on_closing();
+}
+
+void VYR58641_GUI::reset_apm_power_average(bool from_run_monitor_loop) {
+    apm_reset_power_average = true;
+    if (!from_run_monitor_loop)
+        for (const char* id : AVERAGE_DISPLAYS) apm_control(id).text_variable().set("0");
+}
+
+void VYR58641_GUI::reset_apm_energy_accumulator(bool from_run_monitor_loop) {
+    apm_reset_energy_accumulator = true;
+    if (!from_run_monitor_loop)
+        for (const char* id : ENERGY_DISPLAYS) apm_control(id).text_variable().set("0");
+}
+
+}  // namespace vyr_application
