@@ -40,6 +40,13 @@ class MonitoringLoopTest : public QObject {
     std::shared_ptr<vyrsim::Kit> kit;
     app_test::AppWindow made;
     std::vector<std::vector<std::uint8_t>> frames;
+    std::size_t seen_frames = 0;
+
+    void unplug() {
+        vyrsim::Faults unplugged;
+        unplugged.unplugged = true;
+        kit->set_faults(unplugged);
+    }
 
     vyr_application::VYR58641_GUI& gui() { return *made.gui; }
     std::string shown(const char* id) {
@@ -133,9 +140,7 @@ private slots:
     void an_unplugged_kit_ends_the_run_with_one_box_and_no_restore_and_a_new_run_can_start() {
         click_start_stop();
         run_for(500ms);
-        vyrsim::Faults unplugged;
-        unplugged.unplugged = true;
-        kit->set_faults(unplugged);
+        unplug();
         run_for(3s);
         QCOMPARE(made.dialogs->messages.size(), std::size_t{1});
         QVERIFY(made.dialogs->messages.front().text.starts_with(gui().CONSTANTS.ERROR_I2C_NOT_CONNECTED));
@@ -149,6 +154,38 @@ private slots:
         run_for(50ms);
         verify_idle();
         QVERIFY(made.dialogs->messages.empty());
+    }
+
+    void a_kit_lost_at_any_stage_leaves_one_box_and_an_idle_window() {
+        struct Stage {
+            const char* what;
+            std::size_t unplug_at_frame;  // frames the kit still answers
+        };
+        for (const auto& stage : {Stage{"opening", 0}, Stage{"set-up", 3}, Stage{"set-up's end", 12}}) {
+            init();
+            kit->set_frame_observer([this, stage](std::span<const std::uint8_t>, std::span<const std::uint8_t>) {
+                if (++seen_frames > stage.unplug_at_frame) unplug();
+            });
+            seen_frames = 0;
+            if (stage.unplug_at_frame == 0) unplug();
+            click_start_stop();
+            run_for(3s);
+            QVERIFY2(made.dialogs->messages.size() == 1, stage.what);
+            QVERIFY2(made.dialogs->messages.front().text.starts_with(gui().CONSTANTS.ERROR_I2C_NOT_CONNECTED),
+                     stage.what);
+            verify_idle();
+            cleanup();
+        }
+        init();
+        click_start_stop();
+        run_for(500ms);
+        // Lost as the stop is asked: the restore, or the last poll before it, fails.
+        gui().start_stop_apm_button->click();
+        unplug();
+        run_for(3s);
+        QCOMPARE(made.dialogs->messages.size(), std::size_t{1});
+        QVERIFY(made.dialogs->messages.front().text.starts_with(gui().CONSTANTS.ERROR_I2C_NOT_CONNECTED));
+        verify_idle();
     }
 
     void a_reading_the_run_cannot_convert_stops_it_restores_the_chip_and_says_why() {
