@@ -92,11 +92,33 @@ std::string engineering(double x) { return vyri2c::engineering_format(x, 2).str(
 
 }  // namespace
 
-TEST(InterruptPass, ReadsTheFlagTheBlockTheChargerModeAndBothRegulationModesInOrder) {
+TEST(InterruptPass, ReadsTheFlagTheBlockTheChargerModeBothRegulationModesThenTheStatusInOrder) {
     PassRun run;
     run.pass_at(0);
-    const std::vector<std::string> expected{"read 25 1", "read 28 16", "read 12 1", "read 1 1", "read 3 1"};
+    const std::vector<std::string> expected{"read 25 1", "read 28 16", "read 12 1", "read 1 1", "read 3 1",
+                                            "read 26 2"};
     EXPECT_EQ(run.bridge.transfers, expected);
+}
+
+// STATUS0 and STATUS1 as read after the window; the monitor errors from the block's APMERR byte.
+TEST(InterruptPass, GivesTheChipStatusAndTheWindowsMonitorErrors) {
+    PassRun run;
+    run.set("STATUS0", 0x22);
+    run.set("STATUS1", 0x08);
+    run.set("APMERR", 0x30);
+    const auto out = run.pass_at(0);
+    std::vector<std::string> on;
+    for (const auto& flag : out.status.status)
+        if (flag.on) on.push_back(flag.id);
+    for (const auto& flag : out.status.monitor_errors)
+        if (flag.on) on.push_back(flag.id);
+    const std::vector<std::string> expected{"CHARGE_READY", "CHG5V_CONNECTED", "TEMP_HOT_DISCHARGE", "LOAD_OVERFLOW",
+                                            "LOAD_INVALID"};
+    EXPECT_EQ(on, expected);
+    EXPECT_TRUE(out.status.monitor_error());
+
+    run.set("APMERR", 0);
+    EXPECT_FALSE(run.pass_at(0.233).status.monitor_error());
 }
 
 TEST(InterruptPass, FirstPassSetsTheTimeBaseSecondShowsEnergiesAndElapsedTimes) {

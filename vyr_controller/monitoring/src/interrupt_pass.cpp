@@ -23,6 +23,7 @@ using vyri2c::Value;
 constexpr int MEASUREMENT_BLOCK = 16;
 // Positions in the block read from APM0SRC1.
 constexpr int CHG5V_COUNTER = 9;
+constexpr int APMERR_CODE = 11;
 constexpr int TEMP_CODE = 12;
 constexpr int STO_CODE = 13;
 constexpr int SRC1_TARGET_CODE = 14;
@@ -215,9 +216,13 @@ PassOutput interrupt_pass(vyri2c::I2cDriver& bridge, const vyri2c::VYR58641B& ch
     pass.storage(block);
     pass.source_target(1, bridge.read_register(reg_at(chip, "SRC1REGU0")), block);
     pass.source_target(2, bridge.read_register(reg_at(chip, "SRC2REGU0")), block);
+    const auto status = bridge.read_n_registers(reg_at(chip, "STATUS0"), 2);
+    vyri2c::require(status.size() == 2, "the status registers are incomplete");
 
     if (!inputs.data_logging) record = init_data_log_dict();
-    return pass.finish(inputs.data_logging && field(record, "TIME") != Value(0));
+    auto out = pass.finish(inputs.data_logging && field(record, "TIME") != Value(0));
+    out.status = decode_chip_status(chip, status[0], status[1], block[APMERR_CODE]);
+    return out;
 }
 
 }  // namespace vyr_monitoring

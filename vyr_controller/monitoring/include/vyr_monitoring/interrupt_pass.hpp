@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "vyr_monitoring/chip_status.hpp"
 #include "vyr_monitoring/run_state.hpp"
 #include "vyri2c/chips/vyr58641b.hpp"
 #include "vyri2c/core/i2c_driver.hpp"
@@ -40,10 +41,12 @@ struct PassOutput {
     std::vector<std::pair<std::string, std::string>> displays;
     // The record is to be appended to the data log.
     bool append_row = false;
+    // STATUS0 and STATUS1 as read after the window, APMERR of the window's block.
+    ChipStatus status;
 };
 
 // One pass: IRQFLG1 read, the 16-register block from APM0SRC1, CHG5V, SRC1REGU0 and SRC2REGU0
-// reads. t_current is the monotonic time of the pass. Bridge errors pass through; a decoder that
+// reads, then STATUS0 and STATUS1 in one read of two. t_current is the monotonic time of the pass. Bridge errors pass through; a decoder that
 // rejects a reading (a target code, or a temperature under thermistor parameters it cannot use)
 // throws its ValueError or AssertionError (the run reports it and stops).
 PassOutput interrupt_pass(vyri2c::I2cDriver& bridge, const vyri2c::VYR58641B& chip, RunState& state,
