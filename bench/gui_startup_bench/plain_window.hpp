@@ -1,0 +1,16 @@
+// The floor of the start-up benchmark: a window of plain Qt widgets, built from a census of the real one.
+#pragma once
+
+#include <memory>
+
+#include "widget_census.hpp"
+
+class QWidget;
+
+namespace gui_startup_bench {
+
+// The same kinds and counts of widgets on the same tab pages, and as many combo-box items, laid
+// out in grids; nothing bound, loaded or checked.
+std::unique_ptr<QWidget> build_plain_window(const CensusPage& root);
+
+}  // namespace gui_startup_bench
