@@ -59,8 +59,12 @@ std::optional<double> number(const ControlsList& controls_list, std::string_view
 
 // The texts as the combo box shows them, the selected one in its variable.
 void set_choices(vyr_framework::ConfigFrameParam& param, const ThresholdChoices& choices) {
+    // Start-up runs this once per thermistor entry with the same network; refilling the box with
+    // the same hundreds of items each time shows in the start-up time.
+    const bool same = param.values.is_list() && param.values.as_list() == choices.texts;
     param.values = vyri2c::Value(choices.texts);
-    if (auto* box = dynamic_cast<QComboBox*>(param.control)) {
+    auto* box = dynamic_cast<QComboBox*>(param.control);
+    if (box && !same) {
         box->clear();
         for (const auto& choice : choices.texts) box->addItem(QString::fromStdString(choice.as_text()));
     }

@@ -21,8 +21,6 @@ constexpr const char* NO_VALUE = "No Value.";
 // The simulated read shows the read-only registers after the image as zeros.
 constexpr int SIMULATED_READ_ONLY_BYTES = 19;
 
-QString qt(const std::string& text) { return QString::fromStdString(text); }
-
 // Every parameter shows a value; only the thermistor entries stay editable.
 vyri2c::Value read_only_copy(const vyri2c::Value& frame_config) {
     vyri2c::Value copy = frame_config;
