@@ -118,7 +118,7 @@ TEST(VyrctlCommands, AMistypedCommandNamesTheClosestOne) {
         {"raed", "unknown command 'raed'; did you mean 'read'?\n"},
         {"prots", "unknown command 'prots'; did you mean 'ports'?\n"},
         {"Image", "unknown command 'Image'; did you mean 'image'?\n"},
-        {"monitorx", "unknown command 'monitorx'\n"},
+        {"monitorx", "unknown command 'monitorx'; did you mean 'monitor'?\n"},
     };
     for (const auto& [typed, message] : cases) {
         auto outcome = run_vyrctl({typed, "--port", "SIM"});
@@ -216,7 +216,7 @@ TEST(VyrctlFailures, ExceptionsFromOutsideTheProjectEndInOneLine) {
 }
 
 TEST(VyrctlHelp, EveryCommandHasHelp) {
-    for (const char* command : {"ports", "read", "calc", "image", "write", "sweep"}) {
+    for (const char* command : {"ports", "read", "calc", "image", "write", "sweep", "monitor"}) {
         auto outcome = run_vyrctl({command, "--help"});
         EXPECT_EQ(outcome.status, 0) << command;
         EXPECT_NE(outcome.out.find(command), std::string::npos) << command;

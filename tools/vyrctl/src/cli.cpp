@@ -9,6 +9,7 @@
 #include "messages.hpp"
 #include "usage_errors.hpp"
 #include "vyri2c/bridges/connection_failure.hpp"
+#include "vyri2c/core/clock.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/core/version.hpp"
 #include "vyrserial/ports.hpp"
@@ -75,37 +76,54 @@ int run_command(CLI::App& app, Context& ctx, const std::vector<std::string>& arg
     return ctx.status;
 }
 
-}  // namespace
-
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, std::istream& in) {
-    // Whatever else fails (memory, the output stream, a library) ends the program with one line,
-    // not with std::terminate.
+// Whatever else fails (memory, the output stream, a library) ends the program with one line, not
+// with std::terminate.
+template <typename Body>
+int guarded(std::ostream& err, Body body) {
     try {
-        const auto ports = port_catalogue();
-        Context ctx{out, err, in, 0, {}, ports};
-        CLI::App app("Configure, read and monitor the VYR58641B on its evaluation kit.", "vyrctl");
-        app.require_subcommand(1);
-        app.set_version_flag("--version", std::string("vyrctl ") + vyri2c::PROGRAM_VERSION,
-                             "Print the version and exit");
-        add_ports_command(app, ctx);
-        add_read_command(app, ctx);
-        add_calc_command(app, ctx);
-        add_image_command(app, ctx);
-        add_write_command(app, ctx);
-        add_sweep_command(app, ctx);
-        const int status = run_command(app, ctx, args);
-        // A full disk or a closed pipe must not pass for success.
-        if (!out.flush()) {
-            err << "vyrctl: the output could not be written\n";
-            return 1;
-        }
-        return status;
+        return body();
     } catch (const std::exception& e) {
         err << "vyrctl: unexpected failure: " << e.what() << "\n";
     } catch (...) {
         err << "vyrctl: unexpected failure\n";
     }
     return 1;
+}
+
+int run_app(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, std::istream& in,
+            const vyri2c::PortCatalogue& ports, vyri2c::Clock& clock) {
+    Context ctx{out, err, in, 0, {}, ports, clock};
+    CLI::App app("Configure, read and monitor the VYR58641B on its evaluation kit.", "vyrctl");
+    app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("vyrctl ") + vyri2c::PROGRAM_VERSION, "Print the version and exit");
+    add_ports_command(app, ctx);
+    add_read_command(app, ctx);
+    add_calc_command(app, ctx);
+    add_image_command(app, ctx);
+    add_write_command(app, ctx);
+    add_sweep_command(app, ctx);
+    add_monitor_command(app, ctx);
+    const int status = run_command(app, ctx, args);
+    // A full disk or a closed pipe must not pass for success.
+    if (!out.flush()) {
+        err << "vyrctl: the output could not be written\n";
+        return 1;
+    }
+    return status;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, std::istream& in) {
+    return guarded(err, [&] {
+        const auto ports = port_catalogue();
+        return run_app(args, out, err, in, ports, *vyri2c::real_clock());
+    });
+}
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, std::istream& in,
+        const vyri2c::PortCatalogue& ports, vyri2c::Clock& clock) {
+    return guarded(err, [&] { return run_app(args, out, err, in, ports, clock); });
 }
 
 }  // namespace vyrctl

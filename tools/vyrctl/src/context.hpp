@@ -5,8 +5,9 @@
 #include <string>
 
 namespace vyri2c {
+class Clock;
 class PortCatalogue;
-}
+}  // namespace vyri2c
 
 namespace vyrctl {
 
@@ -20,6 +21,8 @@ struct Context {
     std::string hint;
     // The serial ports, and the simulated kit when built.
     const vyri2c::PortCatalogue& ports;
+    // Paces the monitoring loop and measures its duration.
+    vyri2c::Clock& clock;
 };
 
 }  // namespace vyrctl

@@ -1,5 +1,7 @@
 #include "number_options.hpp"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "vyri2c/core/number_text.hpp"
@@ -39,6 +41,19 @@ CLI::Option* add_number_option(CLI::App& command, const std::string& name, std::
         if (!value || !(*value >= low && *value <= high))
             throw CLI::ValidationError(name, fmt::format("'{}' is not a number from {} to {}", text,
                                                          vyri2c::float_repr(low), vyri2c::float_repr(high)));
+        target = *value;
+    };
+    return command.add_option_function<std::string>(name, store, description)->type_name("FLOAT");
+}
+
+CLI::Option* add_finite_option(CLI::App& command, const std::string& name, std::optional<double>& target,
+                               const std::string& description, std::optional<double> floor) {
+    auto store = [&target, name, floor](const std::string& text) {
+        const auto value = vyri2c::parse_float_text(text);
+        if (!value || !std::isfinite(*value))
+            throw CLI::ValidationError(name, fmt::format("'{}' is not a number", text));
+        if (floor && !(*value > *floor))
+            throw CLI::ValidationError(name, fmt::format("'{}' is not a number above {:g}", text, *floor));
         target = *value;
     };
     return command.add_option_function<std::string>(name, store, description)->type_name("FLOAT");

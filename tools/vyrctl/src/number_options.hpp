@@ -16,4 +16,8 @@ CLI::Option* add_int_option(CLI::App& command, const std::string& name, int& tar
 CLI::Option* add_number_option(CLI::App& command, const std::string& name, std::optional<double>& target,
                                double low, double high, const std::string& description);
 
+// A finite decimal number, above `floor` when one is given.
+CLI::Option* add_finite_option(CLI::App& command, const std::string& name, std::optional<double>& target,
+                               const std::string& description, std::optional<double> floor = std::nullopt);
+
 }  // namespace vyrctl

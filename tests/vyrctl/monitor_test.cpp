@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <span>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vyrctl_runner.hpp"
+#include "vyri2c/bridges/connection_failure.hpp"
+#include "vyri2c/chips/vyr58641b.hpp"
+#include "vyri2c/core/config_folder.hpp"
+#include "vyrserial/ports.hpp"
+#include "vyrsim/kit.hpp"
+#include "vyrsim/sim_link.hpp"
+
+using namespace std::chrono_literals;
+using fixtures::Outcome;
+
+namespace {
+
+const std::string HEADER =
+    "   time_s     W_SRC1     W_SRC2     W_LOAD    W_CHG5V     J_SRC1     J_SRC2     J_LOAD    J_CHG5V  STO_V  TEMP_C";
+const std::string MONITOR_HELP = "Run 'vyrctl monitor --help' for the options.\n";
+const std::string NOT_CONNECTED =
+    "Could not write/read VYR registers.\nIs the EVK connected to the USB to I2C converter ?\n";
+const std::string NO_SAVED_CONFIG_LINE =
+    "# No interpreted configuration: no config.yaml has been saved in the configuration folder";
+
+// Columns of a line, by their position in the header.
+enum Column { TIME_S = 0, W_SRC1 = 1, J_SRC1 = 5, STO_V = 9, TEMP_C = 10, COLUMNS = 11 };
+
+// A virtual clock that acts once when time reaches a moment: Ctrl-C, a pulled cable.
+class EventClock final : public vyri2c::Clock {
+public:
+    vyri2c::Nanos now() const override { return clock_.now(); }
+    void sleep_until(vyri2c::Nanos t) override {
+        clock_.sleep_until(t);
+        if (event_ && now() >= at_) std::exchange(event_, nullptr)();
+    }
+    void at(vyri2c::Nanos t, std::function<void()> event) {
+        at_ = t;
+        event_ = std::move(event);
+    }
+
+private:
+    vyri2c::VirtualClock clock_;
+    vyri2c::Nanos at_{0};
+    std::function<void()> event_;
+};
+
+// The simulated kit on a virtual clock, as port SIM of vyrctl.
+struct MonitorKit {
+    std::shared_ptr<EventClock> clock = std::make_shared<EventClock>();
+    std::shared_ptr<vyrsim::Kit> kit = std::make_shared<vyrsim::Kit>(clock);
+    vyri2c::PortCatalogue ports = vyrserial::port_catalogue();
+
+    MonitorKit() { vyrsim::add_simulated_kit(ports, kit); }
+
+    Outcome vyrctl(const std::vector<std::string>& args) { return fixtures::run_vyrctl(args, ports, *clock); }
+
+    Outcome monitor(std::vector<std::string> args) {
+        args.insert(args.begin(), {"monitor", "--port", "SIM"});
+        return vyrctl(args);
+    }
+
+    // Address and value of every writable register of the image.
+    std::vector<std::pair<int, int>> writable_registers() {
+        std::vector<std::pair<int, int>> registers;
+        for (const auto& r : vyri2c::VYR58641B::get().REG().get_register_list())
+            if (r.writable() && r.address < 49) registers.emplace_back(r.address, kit->chip().peek(r.address));
+        return registers;
+    }
+
+    int peek(const char* name) { return kit->chip().peek(vyri2c::VYR58641B::get().REG()[name].address); }
+};
+
+std::vector<std::string> lines_of(const std::string& text, const std::string& ending = "\n") {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (auto end = text.find(ending); end != std::string::npos; end = text.find(ending, start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + ending.size();
+    }
+    EXPECT_EQ(start, text.size()) << "the last line is ended";
+    return lines;
+}
+
+// The values of one printed line, as a script reads them.
+std::vector<double> numbers_of(const std::string& line) {
+    std::istringstream words(line);
+    std::vector<double> numbers;
+    for (std::string word; words >> word;) {
+        std::size_t used = 0;
+        numbers.push_back(std::stod(word, &used));
+        EXPECT_EQ(used, word.size()) << word << " in " << line;
+    }
+    return numbers;
+}
+
+// The lines after the header, each with every column's value.
+std::vector<std::vector<double>> passes_of(const std::string& out) {
+    const auto lines = lines_of(out);
+    EXPECT_FALSE(lines.empty());
+    if (lines.empty()) return {};
+    EXPECT_EQ(lines[0], HEADER);
+    std::vector<std::vector<double>> passes;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].size(), HEADER.size()) << "aligned under the header: " << lines[i];
+        passes.push_back(numbers_of(lines[i]));
+        EXPECT_EQ(passes.back().size(), COLUMNS) << lines[i];
+    }
+    return passes;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::filesystem::path window_folder() { return vyri2c::config_folder("VYR58641"); }
+
+// A place for a log in the test's own configuration folder, which goes with the test.
+std::string log_base(const std::string& name) {
+    const auto folder = vyri2c::config_base_folder() / "logs";
+    std::filesystem::create_directories(folder);
+    return (folder / name).string();
+}
+
+}  // namespace
+
+TEST(VyrctlMonitor, PrintsOneLinePerWindowAndGivesTheChipItsRegistersBack) {
+    MonitorKit sim;
+    const auto before = sim.writable_registers();
+
+    const auto run = sim.monitor({"--seconds", "3"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const auto passes = passes_of(run.out);
+    ASSERT_GE(passes.size(), 11u) << run.out;
+    EXPECT_LE(passes.size(), 14u) << run.out;
+
+    EXPECT_EQ(passes[0][TIME_S], 0.0);
+    EXPECT_EQ(passes[0][J_SRC1], 0.0) << "energies start with the second window";
+    for (std::size_t i = 1; i < passes.size(); ++i) {
+        const double step = passes[i][TIME_S] - passes[i - 1][TIME_S];
+        EXPECT_GT(step, 0.18) << "one line per 233 ms window, none twice";
+        EXPECT_LT(step, 0.29) << "none missed";
+        EXPECT_GT(passes[i][J_SRC1], passes[i - 1][J_SRC1]) << "the harvested energy grows";
+    }
+    for (const auto& pass : passes) {
+        EXPECT_GT(pass[W_SRC1], 0.0);
+        EXPECT_GT(pass[STO_V], 1.0);
+        EXPECT_GT(pass[TEMP_C], -40.0);
+    }
+    EXPECT_EQ(sim.writable_registers(), before);
+}
+
+TEST(VyrctlMonitor, ItsHelpExplainsEveryColumn) {
+    MonitorKit sim;
+    const auto help = sim.vyrctl({"monitor", "--help"});
+    EXPECT_EQ(help.status, 0);
+    std::istringstream labels(HEADER);
+    for (std::string label; labels >> label;) EXPECT_NE(help.out.find(label), std::string::npos) << label;
+}
+
+TEST(VyrctlMonitor, LogsEachWindowAfterTheFirstWithTheConfigurationBeside) {
+    const std::string title =
+        "# The following is the vyr configuration as written on the interface, with the interpreted values. "
+        "Don't forget to write it to the vyr before logging the data";
+    struct Case {
+        std::string saved_config;  // empty: none saved
+        std::vector<std::string> last_section;
+    };
+    const Case cases[] = {
+        {"", {NO_SAVED_CONFIG_LINE}},
+        {"SRC1_MODE: \"MPPT\"\nSRC1_LOW: 0.113\nBOOST1_ENABLE: True\n",
+         {"SRC1_MODE: \"MPPT\"", "SRC1_LOW: 0.113", "BOOST1_ENABLE: True"}},
+    };
+    int run_number = 0;
+    for (const auto& c : cases) {
+        std::filesystem::remove(window_folder() / "config.yaml");
+        if (!c.saved_config.empty()) std::ofstream(window_folder() / "config.yaml") << c.saved_config;
+        const std::string base = log_base("run" + std::to_string(++run_number));
+        MonitorKit sim;
+
+        const auto run = sim.monitor({"--seconds", "2", "--log", base});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto passes = passes_of(run.out);
+        ASSERT_GE(passes.size(), 3u);
+
+        const std::string csv = read_file(base + "_data.csv");
+        const std::string bom = "\xEF\xBB\xBF";
+        ASSERT_EQ(csv.substr(0, 3), bom);
+        const auto rows = lines_of(csv.substr(3), "\r\n");
+        ASSERT_EQ(rows.size(), passes.size()) << "the header, then every window but the first";
+        EXPECT_EQ(rows[0],
+                  "TIME,APM_SRC1_RAW,APM_SRC1_W,APM_SRC1_J,APM_SRC2_RAW,APM_SRC2_W,APM_SRC2_J,APM_TOTAL_SRC1_SRC2_W,"
+                  "TOTAL_ENERGY_ACC_J,APM_LOAD_RAW,APM_LOAD_W,APM_LOAD_J,SRC1_TARGET,SRC2_TARGET,STO,TEMPERATURE");
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            EXPECT_EQ(std::count(rows[i].begin(), rows[i].end(), ','), 15) << rows[i];
+            EXPECT_EQ(std::stod(rows[i].substr(0, rows[i].find(','))), passes[i][TIME_S])
+                << "row " << i << " is the window printed on line " << i + 1;
+        }
+        EXPECT_FALSE(std::filesystem::exists(base + ".csv"));
+
+        const auto config = lines_of(read_file(base + "_config.txt"));
+        ASSERT_GE(config.size(), 10u);
+        EXPECT_EQ(config[0].rfind("TIMESTAMP_AT_START: \"", 0), 0u) << config[0];
+        EXPECT_EQ(config[1], "SRC1_ALPHA: 1.0e-09");
+        EXPECT_NE(std::find(config.begin(), config.end(), "APM: 0x1F"), config.end()) << "the chip as the run set it";
+        const auto at_title = std::find(config.begin(), config.end(), title);
+        ASSERT_NE(at_title, config.end());
+        EXPECT_EQ(std::vector<std::string>(at_title + 1, config.end()), c.last_section);
+    }
+}
+
+TEST(VyrctlMonitor, EntriesComeFromTheCommandLineElseTheWindowsSavedOnesElseTheDefaults) {
+    std::ofstream(window_folder() / "config_monitoring.yaml")
+        << "ALPHA_SRC1: 3.0e-09\nALPHA_SRC2: 1.0e-09\nALPHA_LOAD: 1.0e-09\nRTH0_MEAS: 10000\n"
+           "BETA_MEAS: 3950\nRDIV_MEAS: 10000\nT0_MEAS: 298.15\nI5V_CC: 10.0\n";
+    const std::string base = log_base("entries");
+    MonitorKit saved;
+    const auto run = saved.monitor({"--seconds", "1", "--log", base, "--rdiv", "47000", "--alpha-src2", "2e-9"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto config = lines_of(read_file(base + "_config.txt"));
+    ASSERT_GE(config.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(config.begin() + 1, config.begin() + 8),
+              (std::vector<std::string>{"SRC1_ALPHA: 3.0e-09", "SRC2_ALPHA: 2.0e-09", "LOAD_ALPHA: 1.0e-09",
+                                        "RTH0: 10000.0", "T0: 298.15", "BETA: 3950.0", "RDIV: 47000.0"}));
+
+    // The same kit without the saved entries: the panel's 1e-9 W per unit.
+    std::filesystem::remove(window_folder() / "config_monitoring.yaml");
+    MonitorKit fresh;
+    const auto defaults = fresh.monitor({"--seconds", "1"});
+    ASSERT_EQ(defaults.status, 0) << defaults.err;
+    const auto scaled = passes_of(run.out);
+    const auto unscaled = passes_of(defaults.out);
+    ASSERT_EQ(scaled.size(), unscaled.size());
+    for (std::size_t i = 0; i < scaled.size(); ++i)
+        EXPECT_NEAR(scaled[i][W_SRC1] / unscaled[i][W_SRC1], 3.0, 0.03) << "line " << i + 1;
+}
+
+TEST(VyrctlMonitor, ASavedEntryThatIsNoNumberIsToldAndReplaced) {
+    std::ofstream(window_folder() / "config_monitoring.yaml")
+        << "ALPHA_SRC1: abc\nALPHA_SRC2: 1.0e-09\nALPHA_LOAD: 1.0e-09\nRTH0_MEAS: 10000\n"
+           "BETA_MEAS: 3380\nRDIV_MEAS: lots\nT0_MEAS: 298.15\nI5V_CC: 10.0\n";
+    MonitorKit sim;
+    const auto run = sim.monitor({"--seconds", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "warning: the saved ALPHA_SRC1 'abc' is no number; it counts as 0\n"
+              "warning: the saved RDIV_MEAS 'lots' is no number; its default 22000.0 is used\n");
+    for (const auto& pass : passes_of(run.out)) EXPECT_EQ(pass[W_SRC1], 0.0);
+}
+
+TEST(VyrctlMonitor, OtherBridgesAndValuesThatAreNoNumbersAreRefusedBeforeTheKitIsTouched) {
+    const std::string only_sc18im704 =
+        "monitor works with the sc18im704 bridge only: the chip's interrupt line is read through its GPIO\n";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"monitor", "--bridge", "rpi"}, only_sc18im704},
+        {{"monitor", "--bridge", "ad2", "--port", "SIM"}, only_sc18im704},
+        {{"monitor"}, "--port is required with the sc18im704 bridge\n"},
+        {{"monitor", "--port", "SIM", "--rdiv", "abc"}, "--rdiv: 'abc' is not a number\n"},
+        {{"monitor", "--port", "SIM", "--alpha-load", "inf"}, "--alpha-load: 'inf' is not a number\n"},
+        {{"monitor", "--port", "SIM", "--seconds", "0"}, "--seconds: '0' is not a number above 0\n"},
+        {{"monitor", "--port", "SIM", "--seconds", "-5"}, "--seconds: '-5' is not a number above 0\n"},
+        {{"monitor", "--port", "SIM", "--seconds", "ten"}, "--seconds: 'ten' is not a number\n"},
+    };
+    for (const auto& [args, message] : cases) {
+        MonitorKit sim;
+        int frames = 0;
+        sim.kit->set_frame_observer([&frames](auto, auto) { ++frames; });
+        const auto outcome = sim.vyrctl(args);
+        EXPECT_EQ(outcome.status, 2) << message;
+        EXPECT_EQ(outcome.err, message + MONITOR_HELP);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(frames, 0) << message;
+    }
+}
+
+TEST(VyrctlMonitor, AKitThatCannotBeReachedIsToldAsTheOtherCommandsTellIt) {
+    vyrsim::Faults unplugged;
+    unplugged.unplugged = true;
+    vyrsim::Faults mute;
+    mute.mute = true;
+    for (const auto& faults : {unplugged, mute}) {
+        MonitorKit sim;
+        sim.kit->set_faults(faults);
+        const auto monitor = sim.monitor({"--seconds", "1"});
+        const auto read = sim.vyrctl({"read", "--port", "SIM"});
+        EXPECT_EQ(monitor.status, 1);
+        EXPECT_EQ(monitor.out, "");
+        EXPECT_EQ(monitor.err, read.err);
+        EXPECT_NE(monitor.err.find('\n'), std::string::npos) << "a cause line: " << monitor.err;
+    }
+}
+
+TEST(VyrctlMonitor, AKitLostDuringTheRunIsToldAndGetsNoRestore) {
+    vyrsim::Faults unplugged;
+    unplugged.unplugged = true;
+    vyrsim::Faults mute;
+    mute.mute = true;
+    // The bridge still answers, so a restore would reach it.
+    vyrsim::Faults chip_absent;
+    chip_absent.chip_absent = true;
+    const std::pair<vyrsim::Faults, std::string> cases[] = {
+        {unplugged, NOT_CONNECTED + vyri2c::port_lost("SIM") + "\n"},
+        {mute, NOT_CONNECTED + vyri2c::bridge_silent() + "\n"},
+        {chip_absent, vyri2c::chip_not_acknowledging(81) + "\n"},
+    };
+    for (const auto& [faults, message] : cases) {
+        MonitorKit sim;
+        bool lost = false;
+        int restores = 0;
+        sim.kit->set_frame_observer([&](std::span<const std::uint8_t> frame, auto) {
+            const std::vector<std::uint8_t> burst_from_0{0x53, 0xA2, 50, 0x00};
+            if (lost && frame.size() > burst_from_0.size() &&
+                std::equal(burst_from_0.begin(), burst_from_0.end(), frame.begin()))
+                ++restores;
+        });
+        sim.clock->at(vyri2c::Nanos(1s), [&, faults = faults] {
+            sim.kit->set_faults(faults);
+            lost = true;
+        });
+        const auto run = sim.monitor({"--seconds", "5"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, message);
+        EXPECT_GE(passes_of(run.out).size(), 3u);
+        EXPECT_EQ(restores, 0) << message;
+    }
+}
+
+TEST(VyrctlMonitor, AFailureAfterTheStartIsOneLineAndTheChipGetsItsRegistersBack) {
+    const std::string unwritable = log_base("no_such_folder/run");
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        // The thermistor reading cannot be converted with a divider of 0 ohms.
+        {{"--rdiv", "0"}, "Monitoring stopped: ValueError: math domain error\n"},
+        {{"--log", unwritable}, "Monitoring stopped: FileError: cannot write " + unwritable + "_data.csv: "},
+    };
+    for (const auto& [args, message] : cases) {
+        MonitorKit sim;
+        const auto before = sim.writable_registers();
+        auto with_time = args;
+        with_time.insert(with_time.end(), {"--seconds", "2"});
+        const auto run = sim.monitor(with_time);
+        EXPECT_EQ(run.status, 1) << message;
+        EXPECT_EQ(run.err.substr(0, message.size()), message);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(sim.writable_registers(), before) << message;
+    }
+}
+
+TEST(VyrctlMonitor, CtrlCEndsTheRunWithTheRegistersWrittenBack) {
+    const auto outside = std::signal(SIGINT, SIG_IGN);
+    MonitorKit sim;
+    const auto before = sim.writable_registers();
+    sim.clock->at(vyri2c::Nanos(1s), [] { std::raise(SIGINT); });
+
+    const auto run = sim.monitor({"--seconds", "60"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto passes = passes_of(run.out);
+    ASSERT_FALSE(passes.empty());
+    EXPECT_LT(passes.back()[TIME_S], 1.5);
+    EXPECT_EQ(sim.writable_registers(), before);
+    EXPECT_EQ(std::signal(SIGINT, outside), SIG_IGN) << "the handler before the run is back";
+}
+
+namespace {
+
+// Output that cannot be written, as a pipe whose reader has gone.
+class FailingBuffer : public std::streambuf {
+protected:
+    int overflow(int) override { return traits_type::eof(); }
+};
+
+}  // namespace
+
+TEST(VyrctlMonitor, OutputThatCannotBeWrittenEndsTheRunWithTheRegistersWrittenBack) {
+    MonitorKit sim;
+    const auto before = sim.writable_registers();
+    fixtures::ensure_application();
+    FailingBuffer buffer;
+    std::ostream out(&buffer);
+    std::ostringstream err;
+    std::istringstream in;
+
+    EXPECT_EQ(vyrctl::run({"monitor", "--port", "SIM", "--seconds", "60"}, out, err, in, sim.ports, *sim.clock), 1);
+    EXPECT_EQ(err.str(), "vyrctl: the output could not be written\n");
+    EXPECT_LT(sim.clock->now(), vyri2c::Nanos(1s)) << "the run ended at once";
+    EXPECT_EQ(sim.writable_registers(), before);
+}

@@ -1,0 +1,242 @@
+// `vyrctl monitor`: the window's monitoring run without a window, one line per interrupt pass.
+#include <array>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include <fmt/chrono.h>
+
+#include "commands.hpp"
+#include "monitor_lines.hpp"
+#include "monitoring_entries.hpp"
+#include "number_options.hpp"
+#include "panel_data.hpp"
+#include "run_signals.hpp"
+#include "vyr_monitoring/chip_setup.hpp"
+#include "vyr_monitoring/data_log.hpp"
+#include "vyr_monitoring/data_logging_record.hpp"
+#include "vyr_monitoring/interrupt_pass.hpp"
+#include "vyr_monitoring/monitoring_settings.hpp"
+#include "vyri2c/bridges/sc18im704pwj.hpp"
+#include "vyri2c/chips/vyr58641b.hpp"
+#include "vyri2c/core/clock.hpp"
+#include "vyri2c/core/config_folder.hpp"
+#include "vyri2c/core/errors.hpp"
+#include "vyri2c/core/native_path.hpp"
+#include "vyri2c/yaml/yaml_reader.hpp"
+
+namespace vyrctl {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The window's configuration folder, where it keeps config.yaml and config_monitoring.yaml.
+constexpr const char* CONFIG_FOLDER_NAME = "VYR58641";
+constexpr const char* SAVED_CONFIG_FILE = "config.yaml";
+constexpr auto MONITORING_PAUSE = 50ms;
+constexpr const char* NO_SAVED_CONFIG_LINE =
+    "# No interpreted configuration: no config.yaml has been saved in the configuration folder";
+
+struct EntryOption {
+    const char* name;
+    const char* yaml_id;
+    const char* description;
+};
+
+constexpr std::array<EntryOption, 8> ENTRY_OPTIONS = {{
+    {"--alpha-src1", "ALPHA_SRC1", "Source 1 scale, W per unit of its raw power value"},
+    {"--alpha-src2", "ALPHA_SRC2", "Source 2 scale, W per unit of its raw power value"},
+    {"--alpha-load", "ALPHA_LOAD", "Load scale, W per unit of its raw power value"},
+    {"--i5v-cc", "I5V_CC", "Charge current of the 5 V charger, mA"},
+    {"--rth0", "RTH0_MEAS", "Thermistor resistance at T0, ohms"},
+    {"--beta", "BETA_MEAS", "Thermistor B constant, K"},
+    {"--rdiv", "RDIV_MEAS", "Divider resistor of the thermistor, ohms"},
+    {"--t0", "T0_MEAS", "Reference temperature of the thermistor, K"},
+}};
+
+struct MonitorOptions {
+    std::string bridge = "sc18im704";
+    std::string port;
+    std::optional<double> seconds;
+    std::optional<std::string> log;
+    std::array<std::optional<double>, ENTRY_OPTIONS.size()> entries;
+};
+
+constexpr const char* FOOTER = R"(Sets the chip up as the window's monitoring run does (APM in power mode over 233 ms,
+an interrupt at the end of each window), polls the interrupt line through the bridge's GPIO
+every 50 ms and prints one line per window until --seconds have passed or Ctrl-C; then the
+registers the chip held before are written back.
+
+Output on stdout: a header line, then one line per window, columns separated by spaces:
+  time_s         seconds since the first window (the time base of the energies)
+  W_SRC1 W_SRC2 W_LOAD W_CHG5V   power of the last window, W
+  J_SRC1 J_SRC2 J_LOAD J_CHG5V   energy since the first window, J
+  STO_V          storage element voltage, V
+  TEMP_C         thermistor temperature, degrees Celsius
+Powers and energies are in engineering form, 12.35E-6 for 12.35 uW, which reads as a
+number in most languages; 0 until there is one (energies from the second window on).
+
+Scale factors, charge current and thermistor values default to those the window saved
+(config_monitoring.yaml in its configuration folder), else to the window's defaults.
+--log BASE writes BASE_data.csv (one row per window from the second on, as the window's
+data log) and BASE_config.txt (the run's values, the chip's registers, config.yaml).
+Only the sc18im704 bridge is supported: the interrupt line is read through its GPIO.)";
+
+std::filesystem::path window_config_folder() { return vyri2c::config_base_folder() / CONFIG_FOLDER_NAME; }
+
+std::string local_timestamp() { return fmt::format("{:%Y-%m-%d %H:%M:%S}", fmt::localtime(std::time(nullptr))); }
+
+void add_options(CLI::App& cmd, MonitorOptions& options) {
+    cmd.add_option("--port", options.port, "Serial port of the kit, as 'vyrctl ports' lists it");
+    cmd.add_option("--bridge", options.bridge, "Bridge to the chip; monitoring needs the sc18im704")
+        ->check(CLI::IsMember({"sc18im704", "rpi", "ad2"}))
+        ->capture_default_str();
+    add_finite_option(cmd, "--seconds", options.seconds, "Length of the run; without it, until Ctrl-C", 0.0);
+    cmd.add_option("--log", options.log, "Write BASE_data.csv and BASE_config.txt")->type_name("BASE");
+    for (std::size_t i = 0; i < ENTRY_OPTIONS.size(); ++i)
+        add_finite_option(cmd, ENTRY_OPTIONS[i].name, options.entries[i], ENTRY_OPTIONS[i].description);
+    // An argument left over is told first, by the parse.
+    cmd.parse_complete_callback([&cmd, &options] {
+        if (!cmd.remaining().empty()) return;
+        if (options.bridge != "sc18im704")
+            throw vyri2c::UsageError("monitor works with the sc18im704 bridge only: the chip's interrupt line is "
+                                     "read through its GPIO");
+        if (options.port.empty()) throw vyri2c::UsageError("--port is required with the sc18im704 bridge");
+    });
+}
+
+GivenEntries given_entries(const MonitorOptions& options) {
+    GivenEntries given;
+    for (std::size_t i = 0; i < ENTRY_OPTIONS.size(); ++i)
+        if (options.entries[i]) given.emplace(ENTRY_OPTIONS[i].yaml_id, *options.entries[i]);
+    return given;
+}
+
+// The data log, with the configuration text file's last section saying so when the window has
+// saved no configuration: the data log itself only takes a mapping of settings.
+class CommandLineDataLog {
+public:
+    CommandLineDataLog(const std::string& base, vyri2c::Value snapshot)
+        : log_(vyr_monitoring::data_log_names(std::filesystem::path(base + ".csv")), std::move(snapshot),
+               [this] { return saved_config(); }) {}
+    // The data log calls back into this object.
+    CommandLineDataLog(const CommandLineDataLog&) = delete;
+    CommandLineDataLog& operator=(const CommandLineDataLog&) = delete;
+
+    void append(const vyri2c::Value& record, const vyr_monitoring::RunDescription& run) {
+        log_.append(record, run);
+        if (std::exchange(written_without_config_, false)) append_no_config_line();
+    }
+
+private:
+    vyri2c::Value saved_config() {
+        const auto file = window_config_folder() / SAVED_CONFIG_FILE;
+        std::error_code ignored;
+        if (std::filesystem::exists(file, ignored)) return vyri2c::read_yaml_file(file);
+        written_without_config_ = true;
+        return vyri2c::Value(vyri2c::Map{});
+    }
+
+    void append_no_config_line() const {
+        const auto& file = log_.names().config_txt;
+        std::ofstream out(file, std::ios::app);
+        out << NO_SAVED_CONFIG_LINE << "\n";
+        if (!out.flush()) throw vyri2c::FileError("cannot write " + vyri2c::path_text(file));
+    }
+
+    vyr_monitoring::DataLog log_;
+    bool written_without_config_ = false;
+};
+
+class MonitorRun {
+public:
+    MonitorRun(Context& ctx, const MonitorOptions& options)
+        : ctx_(ctx), options_(options), chip_(vyri2c::VYR58641B::get()) {}
+
+    void run() {
+        const RunSignals signals;
+        const auto& panels = panel_description();
+        const RunEntries entries = run_entries(given_entries(options_),
+                                               window_config_folder() / vyr_monitoring::MONITORING_SETTINGS_FILE,
+                                               panels.monitoring_frame_configs, ctx_.err);
+        inputs_.alpha_texts = entries.alpha_texts;
+        inputs_.data_logging = options_.log.has_value();
+        formats_ = vyr_monitoring::monitoring_formats(panels.monitoring_frame_configs);
+        state_.thermistor = entries.thermistor;
+        state_.i5v_cc_mA = entries.i5v_cc_mA;
+
+        vyri2c::SC18IM704PWJ bridge(chip_.I2C_ADDR(), ctx_.ports, options_.port);
+        // A late reply of an earlier program must not pass for an answer of this one.
+        bridge.check_alignment();
+        state_.registers_backup = vyr_monitoring::configure_chip_for_monitoring(bridge, chip_, ctx_.clock);
+        // From here on the chip is set up for the run: anything but a lost bridge gives it its
+        // registers back.
+        try {
+            loop(bridge, signals);
+        } catch (const vyri2c::BridgeError&) {
+            throw;
+        } catch (const vyri2c::VyrError& e) {
+            ctx_.err << "Monitoring stopped: " << vyri2c::describe(e) << "\n";
+            ctx_.status = 1;
+        }
+        vyr_monitoring::restore_registers(bridge, state_.registers_backup);
+    }
+
+private:
+    void loop(vyri2c::SC18IM704PWJ& bridge, const RunSignals& signals) {
+        std::optional<CommandLineDataLog> log;
+        if (options_.log) log.emplace(*options_.log, vyr_monitoring::register_snapshot(bridge, chip_));
+        state_.timestamp_at_start = local_timestamp();
+        record_ = vyr_monitoring::init_data_log_dict();
+        ctx_.out << monitor_header() << std::endl;
+
+        const vyri2c::Nanos start = ctx_.clock.now();
+        // Output that can no longer be written (a closed pipe) ends the run as Ctrl-C does.
+        const auto ended = [&] {
+            return signals.stop_requested() || !ctx_.out ||
+                   (options_.seconds &&
+                    std::chrono::duration<double>(ctx_.clock.now() - start).count() >= *options_.seconds);
+        };
+        while (!ended()) {
+            if (vyr_monitoring::interrupt_ready(bridge)) {
+                const vyri2c::Nanos now = ctx_.clock.now();
+                const auto pass =
+                    vyr_monitoring::interrupt_pass(bridge, chip_, state_, record_, inputs_, formats_, now);
+                line_.update(pass.displays);
+                ctx_.out << line_.text(now - *state_.t_init) << std::endl;
+                if (pass.append_row && log)
+                    log->append(record_, {state_.timestamp_at_start, state_.alpha_src1_2_load, state_.thermistor});
+            }
+            ctx_.clock.sleep_for(MONITORING_PAUSE);
+        }
+    }
+
+    Context& ctx_;
+    const MonitorOptions& options_;
+    const vyri2c::VYR58641B& chip_;
+    vyr_monitoring::RunState state_;
+    vyr_monitoring::PassInputs inputs_;
+    vyr_monitoring::MonitoringFormats formats_;
+    vyri2c::Value record_;
+    MonitorLine line_;
+};
+
+}  // namespace
+
+void add_monitor_command(CLI::App& app, Context& ctx) {
+    auto* cmd = app.add_subcommand("monitor", "Monitor powers, energies, storage voltage and temperature");
+    auto options = std::make_shared<MonitorOptions>();
+    add_options(*cmd, *options);
+    cmd->footer(FOOTER);
+    cmd->callback([&ctx, options] { MonitorRun(ctx, *options).run(); });
+}
+
+}  // namespace vyrctl

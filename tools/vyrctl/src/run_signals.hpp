@@ -1,0 +1,26 @@
+// The signals of a monitoring run, handled so that the chip gets its registers back before the
+// program ends: Ctrl-C asks the run to stop at its next check, and a closed output pipe fails the
+// write instead of ending the program.
+#pragma once
+
+namespace vyrctl {
+
+// Handles SIGINT (and SIGPIPE where there is one) while it lives and puts the previous handlers
+// back when it goes. One at a time.
+class RunSignals {
+public:
+    RunSignals();
+    ~RunSignals();
+    RunSignals(const RunSignals&) = delete;
+    RunSignals& operator=(const RunSignals&) = delete;
+
+    // A SIGINT arrived since construction.
+    bool stop_requested() const;
+
+private:
+    using Handler = void (*)(int);
+    Handler previous_interrupt_;
+    Handler previous_pipe_ = nullptr;
+};
+
+}  // namespace vyrctl
