@@ -42,8 +42,6 @@ using namespace std::chrono_literals;
 constexpr const char* CONFIG_FOLDER_NAME = "VYR58641";
 constexpr const char* SAVED_CONFIG_FILE = "config.yaml";
 constexpr auto MONITORING_PAUSE = 50ms;
-constexpr const char* NO_SAVED_CONFIG_LINE =
-    "# No interpreted configuration: no config.yaml has been saved in the configuration folder";
 
 struct EntryOption {
     const char* name;
@@ -120,41 +118,13 @@ GivenEntries given_entries(const MonitorOptions& options) {
     return given;
 }
 
-// The data log, with the configuration text file's last section saying so when the window has
-// saved no configuration: the data log itself only takes a mapping of settings.
-class CommandLineDataLog {
-public:
-    CommandLineDataLog(const std::string& base, vyri2c::Value snapshot)
-        : log_(vyr_monitoring::data_log_names(std::filesystem::path(base + ".csv")), std::move(snapshot),
-               [this] { return saved_config(); }) {}
-    // The data log calls back into this object.
-    CommandLineDataLog(const CommandLineDataLog&) = delete;
-    CommandLineDataLog& operator=(const CommandLineDataLog&) = delete;
-
-    void append(const vyri2c::Value& record, const vyr_monitoring::RunDescription& run) {
-        log_.append(record, run);
-        if (std::exchange(written_without_config_, false)) append_no_config_line();
-    }
-
-private:
-    vyri2c::Value saved_config() {
-        const auto file = window_config_folder() / SAVED_CONFIG_FILE;
-        std::error_code ignored;
-        if (std::filesystem::exists(file, ignored)) return vyri2c::read_yaml_file(file);
-        written_without_config_ = true;
-        return vyri2c::Value(vyri2c::Map{});
-    }
-
-    void append_no_config_line() const {
-        const auto& file = log_.names().config_txt;
-        std::ofstream out(file, std::ios::app);
-        out << NO_SAVED_CONFIG_LINE << "\n";
-        if (!out.flush()) throw vyri2c::FileError("cannot write " + vyri2c::path_text(file));
-    }
-
-    vyr_monitoring::DataLog log_;
-    bool written_without_config_ = false;
-};
+// The configuration the window saved last, or None when it saved none.
+vyri2c::Value saved_config() {
+    const auto file = window_config_folder() / SAVED_CONFIG_FILE;
+    std::error_code ignored;
+    if (std::filesystem::exists(file, ignored)) return vyri2c::read_yaml_file(file);
+    return vyri2c::Value();
+}
 
 class MonitorRun {
 public:
@@ -192,8 +162,10 @@ public:
 
 private:
     void loop(vyri2c::SC18IM704PWJ& bridge, const RunSignals& signals) {
-        std::optional<CommandLineDataLog> log;
-        if (options_.log) log.emplace(*options_.log, vyr_monitoring::register_snapshot(bridge, chip_));
+        std::optional<vyr_monitoring::DataLog> log;
+        if (options_.log)
+            log.emplace(vyr_monitoring::data_log_names(std::filesystem::path(*options_.log + ".csv")),
+                        vyr_monitoring::register_snapshot(bridge, chip_), saved_config);
         state_.timestamp_at_start = local_timestamp();
         record_ = vyr_monitoring::init_data_log_dict();
         ctx_.out << monitor_header() << std::endl;

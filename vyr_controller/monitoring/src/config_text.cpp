@@ -41,6 +41,7 @@ std::string raw_registers(const vyri2c::Value& snapshot) {
 
 // Texts in double quotes as they are, everything else in the program's text form.
 std::string interpreted_settings(const vyri2c::Value& config) {
+    if (config.is_none()) return std::string(NO_INTERPRETED_CONFIG_LINE) + "\n";
     if (!config.is_map()) throw vyri2c::FormatError("the saved configuration holds no mapping of settings");
     std::string text;
     for (const auto& [key, value] : config.as_map())

@@ -60,7 +60,12 @@ private:
     bool log_config_data_ = true;
 };
 
-// The configuration text file: the YAML block, the raw registers, the interpreted configuration.
+// The last section's line when no configuration of the write tab has been saved.
+inline constexpr const char* NO_INTERPRETED_CONFIG_LINE =
+    "# No interpreted configuration: no config.yaml has been saved in the configuration folder";
+
+// The configuration text file: the YAML block, the raw registers, the interpreted configuration
+// (None: NO_INTERPRETED_CONFIG_LINE).
 void write_config_text(const std::filesystem::path& file, const RunDescription& run, const vyri2c::Value& snapshot,
                        const vyri2c::Value& interpreted_config);
 
