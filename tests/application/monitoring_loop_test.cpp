@@ -1,20 +1,36 @@
 // Monitoring runs of the VYR58641 window on a simulated kit in virtual time: start, iterations,
 // resets, stop, failures, a close during a run and the data log.
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <QDateTime>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 #include <fstream>
 #include <sstream>
 
 #include "application_window.hpp"
+#include "vyri2c/bridges/connection_failure.hpp"
 #include "vyri2c/chips/vyr58641b.hpp"
 
 namespace {
 
 using Message = vyr_framework::RecordingDialogs::Message;
 using namespace std::chrono_literals;
+
+const char* const LOST_KIT_TEXT =
+    "The kit was lost during monitoring: the chip still holds the monitoring set-up. Restore its registers "
+    "once it answers again.";
+const char* const START_QUESTION =
+    "The chip still holds the monitoring set-up of the run that lost the kit: its registers were not "
+    "restored.\n\nStart a new run anyway? When it stops, it restores the registers saved before that "
+    "earlier run.";
+const char* const CLOSE_QUESTION =
+    "The chip still holds the monitoring set-up of the run that lost the kit: its registers were not "
+    "restored.\n\nClose anyway?";
 
 // The settings a run changes and must put back: the writable registers (the measurements and flags
 // move on their own).
@@ -42,6 +58,24 @@ class MonitoringLoopTest : public QObject {
     std::vector<std::vector<std::uint8_t>> frames;
     std::size_t seen_frames = 0;
 
+    // The window on a kit with these options and the test's clock, showing the monitoring tab; runs pause 0 ms.
+    void use_kit(const vyrsim::KitOptions& options) {
+        kit = std::make_shared<vyrsim::Kit>(clock, options);
+        made = app_test::make_app_window(kit);
+        gui().monitoring_clock = clock;
+        gui().monitoring_pause = 0ms;
+        gui().notebook->setCurrentIndex(gui().notebook->count() - 1);
+    }
+
+    // VYR_GRAB_DIR saves the window as a picture to look at.
+    void grab(const char* name) {
+        if (const char* dir = std::getenv("VYR_GRAB_DIR")) {
+            gui().show();
+            QCoreApplication::processEvents();
+            gui().grab().save(QString("%1/%2.png").arg(dir, name));
+        }
+    }
+
     void unplug() {
         vyrsim::Faults unplugged;
         unplugged.unplugged = true;
@@ -57,9 +91,11 @@ class MonitoringLoopTest : public QObject {
     }
     bool running() { return gui().start_stop_apm_button->text() == "Running, click to stop..."; }
 
-    // Model time passes in small steps while the window handles its timers, as a run meets it.
+    // Model time passes in small steps while the window handles its timers, as a run meets it. The
+    // transfers take model time of their own (the bridge's quiet time after each reply), counted in.
     void run_for(std::chrono::milliseconds duration) {
-        for (auto passed = 0ms; passed < duration; passed += 10ms) {
+        const auto end = clock->now() + duration;
+        while (clock->now() < end) {
             clock->advance(10ms);
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
@@ -72,6 +108,37 @@ class MonitoringLoopTest : public QObject {
     }
 
     // Idle again: every tab usable, the About button, the check box and the entries too.
+    // The chip's status flags in the order the chip defines them.
+    QList<QLabel*> status_indicators() {
+        QList<QLabel*> indicators;
+        for (auto* label : gui().findChildren<QLabel*>())
+            if (label->objectName().startsWith("MONTAB_STATUS_")) indicators.push_back(label);
+        return indicators;
+    }
+    QString plain_text(const char* id) {
+        auto* label = gui().findChild<QLabel*>(id);
+        return label ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : QString("<absent>");
+    }
+
+    bool offering_restore() {
+        return !gui().lost_kit_label->isHidden() && !gui().restore_registers_button->isHidden();
+    }
+
+    // A run that the kit leaves: one connection box, an idle window.
+    void lose_the_kit_during_a_run() {
+        made.dialogs->messages.clear();
+        click_start_stop();
+        QVERIFY(running());
+        run_for(500ms);
+        unplug();
+        run_for(3s);
+        const auto& messages = made.dialogs->messages;
+        QCOMPARE(std::count_if(messages.begin(), messages.end(), [](const Message& m) { return m.kind == "error"; }),
+                 1);
+        QVERIFY(messages.back().text.starts_with(gui().CONSTANTS.ERROR_I2C_NOT_CONNECTED));
+        verify_idle();
+    }
+
     void verify_idle() {
         QCOMPARE(gui().start_stop_apm_button->text(), QString("Start Monitoring"));
         for (int tab = 0; tab < gui().notebook->count(); ++tab) QVERIFY(gui().notebook->isTabEnabled(tab));
@@ -84,17 +151,14 @@ private slots:
     void init() {
         gui_test::enter_test_folder();
         clock = std::make_shared<vyri2c::VirtualClock>();
-        kit = std::make_shared<vyrsim::Kit>(clock);
         frames.clear();
-        made = app_test::make_app_window(kit);
-        gui().monitoring_clock = clock;
-        gui().monitoring_pause = 0ms;
-        gui().notebook->setCurrentIndex(gui().notebook->count() - 1);
+        use_kit({});
         kit->set_frame_observer([this](std::span<const std::uint8_t> frame, std::span<const std::uint8_t>) {
             frames.emplace_back(frame.begin(), frame.end());
         });
     }
     void cleanup() { made = {}; }
+
 
     void a_run_locks_the_window_shows_the_measurements_and_restores_the_chip_when_stopped() {
         const auto before = chip_registers(*kit);
@@ -118,6 +182,52 @@ private slots:
         QCOMPARE(chip_registers(*kit), before);
     }
 
+    void the_chip_status_and_the_windows_with_monitor_errors_show_during_a_run() {
+        struct Case {
+            const char* what;
+            double storage_v;
+            bool charger_always_connected;
+            std::vector<QString> flags_on;
+            const char* monitor_errors;
+            bool every_window_flagged;
+        };
+        const Case cases[] = {
+            {"charged, the charger unplugged", 3.0, false, {"Charge ready"}, "Monitor errors: none", false},
+            // The chip limits the charging current of an overdischarged storage, and the monitor says
+            // so for every window.
+            {"overdischarged, the charger plugged in", 1.5, true, {"Overdischarge", "5 V charger connected"},
+             "Monitor errors: 5 V charger current limited", true},
+        };
+        for (const auto& c : cases) {
+            vyrsim::KitOptions options;
+            options.model.storage_initial_v = c.storage_v;
+            if (c.charger_always_connected) options.model.charger_on_s = options.model.charger_period_s;
+            use_kit(options);
+            const auto indicators = status_indicators();
+            QCOMPARE(indicators.size(), qsizetype{10});
+            for (auto* indicator : indicators) QCOMPARE(indicator->accessibleDescription(), QString("not read"));
+            grab("monitoring_not_read");
+
+            click_start_stop();
+            run_for(2s);
+            std::vector<QString> on;
+            for (auto* indicator : indicators) {
+                QVERIFY(indicator->accessibleDescription() == "on" || indicator->accessibleDescription() == "off");
+                if (indicator->accessibleDescription() == "on") on.push_back(indicator->accessibleName());
+            }
+            QVERIFY2(on == c.flags_on, c.what);
+            QCOMPARE(plain_text("MONTAB_MONITOR_ERRORS"), QString(c.monitor_errors));
+            const auto count = QRegularExpression("^Windows with monitor errors: (\\d+) of (\\d+)$")
+                                   .match(plain_text("MONTAB_MONITOR_ERROR_WINDOWS"));
+            QVERIFY2(count.hasMatch(), qPrintable(plain_text("MONTAB_MONITOR_ERROR_WINDOWS")));
+            QVERIFY(count.captured(2).toInt() >= 7);
+            QCOMPARE(count.captured(1).toInt(), c.every_window_flagged ? count.captured(2).toInt() : 0);
+            grab(c.every_window_flagged ? "monitoring_errors" : "monitoring_status");
+            click_start_stop();
+            run_for(50ms);
+        }
+    }
+
     void without_a_port_or_with_letters_in_a_thermistor_entry_nothing_starts() {
         gui().comp_port_var.set("");
         click_start_stop();
@@ -137,23 +247,92 @@ private slots:
         QVERIFY(frames.empty());
     }
 
-    void an_unplugged_kit_ends_the_run_with_one_box_and_no_restore_and_a_new_run_can_start() {
-        click_start_stop();
-        run_for(500ms);
-        unplug();
-        run_for(3s);
+    void an_unplugged_kit_ends_the_run_with_one_box_and_an_offer_to_restore_the_registers_later() {
+        const auto before = chip_registers(*kit);
+        lose_the_kit_during_a_run();
+        QVERIFY(offering_restore());
+        QCOMPARE(gui().lost_kit_label->text(), QString(LOST_KIT_TEXT));
+        grab("monitoring_lost_kit");
+        QVERIFY(chip_registers(*kit) != before);
+
+        // Still unplugged: the usual box, and the offer stays.
+        made.dialogs->messages.clear();
+        gui().restore_registers_button->click();
         QCOMPARE(made.dialogs->messages.size(), std::size_t{1});
         QVERIFY(made.dialogs->messages.front().text.starts_with(gui().CONSTANTS.ERROR_I2C_NOT_CONNECTED));
-        verify_idle();
+        QVERIFY(offering_restore());
 
         kit->set_faults({});
         made.dialogs->messages.clear();
+        frames.clear();
+        gui().restore_registers_button->click();
+        QVERIFY(made.dialogs->messages.empty());
+        QCOMPARE(chip_registers(*kit), before);
+        QVERIFY(!offering_restore());
+        // The alignment check, then the 49 bytes from address 0 in one write.
+        QCOMPARE(frames.size(), std::size_t{2});
+        QCOMPARE(frames[0][0], std::uint8_t{'R'});
+        const std::vector<std::uint8_t> head(frames[1].begin(), frames[1].begin() + 4);
+        QCOMPARE(head, (std::vector<std::uint8_t>{'S', 0xA2, 50, 0}));
+        QCOMPARE(frames[1].size(), std::size_t{4 + 49 + 1});
+
+        // Nothing waits any more: the next run starts without a question.
         click_start_stop();
         QVERIFY(running());
         click_start_stop();
         run_for(50ms);
         verify_idle();
         QVERIFY(made.dialogs->messages.empty());
+    }
+
+    void a_new_run_while_registers_wait_asks_first_and_restores_the_older_backup_at_its_stop() {
+        const auto before = chip_registers(*kit);
+        lose_the_kit_during_a_run();
+        kit->set_faults({});
+        made.dialogs->messages.clear();
+        frames.clear();
+
+        click_start_stop();
+        QCOMPARE(made.dialogs->messages, (std::vector<Message>{{"question", "Start Monitoring", START_QUESTION}}));
+        QVERIFY(!running());
+        QVERIFY(frames.empty());
+        QVERIFY(offering_restore());
+
+        made.dialogs->question_answers.push_back(true);
+        click_start_stop();
+        QVERIFY(running());
+        QVERIFY(!offering_restore());
+        run_for(1s);
+        click_start_stop();
+        run_for(50ms);
+        verify_idle();
+        QCOMPARE(chip_registers(*kit), before);
+        QVERIFY(!offering_restore());
+        QCOMPARE(made.dialogs->messages.size(), std::size_t{2});
+    }
+
+    void a_run_that_loses_the_kit_again_keeps_the_older_backup_to_restore() {
+        const auto before = chip_registers(*kit);
+        lose_the_kit_during_a_run();
+        kit->set_faults({});
+        made.dialogs->question_answers.push_back(true);
+        lose_the_kit_during_a_run();
+        QVERIFY(offering_restore());
+        kit->set_faults({});
+        gui().restore_registers_button->click();
+        QCOMPARE(chip_registers(*kit), before);
+    }
+
+    void closing_with_registers_waiting_asks_whether_to_close_anyway() {
+        gui().show();
+        lose_the_kit_during_a_run();
+        made.dialogs->messages.clear();
+        QVERIFY(!gui().close());
+        QVERIFY(gui().isVisible());
+        QCOMPARE(made.dialogs->messages, (std::vector<Message>{{"question", "Quit", CLOSE_QUESTION}}));
+        made.dialogs->question_answers.push_back(true);
+        QVERIFY(gui().close());
+        QVERIFY(!gui().isVisible());
     }
 
     void a_kit_lost_at_any_stage_leaves_one_box_and_an_idle_window() {
@@ -197,6 +376,18 @@ private slots:
         QVERIFY(made.dialogs->messages.front().text.starts_with("Monitoring stopped: "));
         QVERIFY(made.dialogs->messages.front().text.ends_with("The registers were written back."));
         verify_idle();
+        QCOMPARE(chip_registers(*kit), before);
+    }
+
+    void a_close_while_the_run_stops_waits_for_its_restore() {
+        gui().show();
+        const auto before = chip_registers(*kit);
+        click_start_stop();
+        run_for(500ms);
+        gui().start_stop_apm_button->click();
+        QVERIFY(!gui().close());
+        run_for(100ms);
+        QVERIFY(!gui().isVisible());
         QCOMPARE(chip_registers(*kit), before);
     }
 
@@ -260,6 +451,52 @@ private slots:
         click_start_stop();
         run_for(50ms);
         verify_idle();
+    }
+
+    void a_logged_run_writes_its_events_beside_its_data_file() {
+        const auto folder = std::filesystem::current_path();
+        gui().data_logging_checkvar->set(true);
+        made.dialogs->file_answers.push_back(folder / "run1.csv");
+        click_start_stop();
+        run_for(1s);
+        gui().reset_energy_accumulator_button->click();
+        run_for(500ms);
+        gui().reset_power_average_button->click();
+        run_for(500ms);
+        click_start_stop();
+        run_for(50ms);
+
+        // The same log again, for a run that loses the kit.
+        gui().data_logging_checkvar->set(true);
+        made.dialogs->file_answers.push_back(folder / "run1.csv");
+        click_start_stop();
+        run_for(500ms);
+        unplug();
+        run_for(3s);
+
+        const std::string bytes = file_text(folder / "run1_events.csv");
+        QVERIFY(bytes.starts_with("\xEF\xBB\xBFTIMESTAMP,ELAPSED_S,EVENT,TEXT\r\n"));
+        const QStringList rows = QString::fromStdString(bytes.substr(3)).split("\r\n");
+        QCOMPARE(rows.size(), qsizetype{1 + 6 + 1});
+        QCOMPARE(rows.back(), QString());
+        const QRegularExpression row("^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d),(\\d+\\.\\d{3}),([A-Z_]+),(.*)$");
+        struct Expected {
+            const char* event;
+            double elapsed_s;  // model seconds since the run's start, within the 0.1 s an iteration may take
+        };
+        const Expected expected[] = {{"START", 0.0}, {"ENERGY_RESET", 1.0}, {"POWER_AVERAGE_RESET", 1.5},
+                                     {"STOP", 2.0},  {"START", 0.0},        {"FAILURE", 0.5}};
+        for (int i = 0; i < 6; ++i) {
+            const auto match = row.match(rows[i + 1]);
+            QVERIFY2(match.hasMatch(), qPrintable(rows[i + 1]));
+            QCOMPARE(match.captured(3), QString(expected[i].event));
+            QVERIFY2(std::abs(match.captured(2).toDouble() - expected[i].elapsed_s) <= 0.1, qPrintable(rows[i + 1]));
+            QVERIFY(QDateTime::fromString(match.captured(1), "yyyy-MM-dd HH:mm:ss").isValid());
+        }
+        QCOMPARE(row.match(rows[6]).captured(4),
+                 QString::fromStdString(gui().CONSTANTS.ERROR_I2C_NOT_CONNECTED).replace('\n', ' ') + ' ' +
+                     QString::fromStdString(vyri2c::port_lost(vyrsim::SIM_PORT_NAME)));
+        for (int i : {1, 2, 3, 4, 5}) QCOMPARE(row.match(rows[i]).captured(4), QString());
     }
 
     void the_monitoring_entries_come_back_at_the_next_start() {

@@ -2,16 +2,21 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
 #include <iostream>
+#include <utility>
 
+#include "chip_status_view.hpp"
 #include "monitoring_run.hpp"
 #include "vyr_controller/application/vyr58641_gui.hpp"
+#include "vyr_controller/framework/busy_pointer.hpp"
 #include "vyr_controller/framework/control_factories.hpp"
 #include "vyr_monitoring/chip_setup.hpp"
 #include "vyr_monitoring/data_logging_record.hpp"
+#include "vyr_monitoring/events_log.hpp"
 #include "vyr_monitoring/monitoring_settings.hpp"
 #include "vyr_panels/nb_format.hpp"
 #include "vyri2c/bridges/connection_failure.hpp"
@@ -29,6 +34,15 @@ constexpr std::array<const char*, 4> AVERAGE_DISPLAYS = {"APM_W_AVG_SRC1", "APM_
 constexpr std::array<const char*, 4> ENERGY_DISPLAYS = {"APM_J_ACC_SRC1", "APM_J_ACC_SRC2", "APM_J_ACC_LOAD",
                                                         "APM_J_ACC_CHG5V"};
 const vyr_framework::FileFilter CSV_FILES{"CSV files", "*.csv"};
+constexpr const char* START_WITH_UNRESTORED_REGISTERS =
+    "The chip still holds the monitoring set-up of the run that lost the kit: its registers were not "
+    "restored.\n\nStart a new run anyway? When it stops, it restores the registers saved before that "
+    "earlier run.";
+constexpr const char* CLOSE_WITH_UNRESTORED_REGISTERS =
+    "The chip still holds the monitoring set-up of the run that lost the kit: its registers were not "
+    "restored.\n\nClose anyway?";
+
+using vyr_monitoring::RunEvent;
 
 std::string local_timestamp() {
     return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString();
@@ -80,6 +94,9 @@ void VYR58641_GUI::run_monitoring_loop() {
         dialogs().show_error("Error", "Please select a COM port.");
         return;
     }
+    if (unrestored_registers_backup &&
+        !dialogs().ask_question("Start Monitoring", START_WITH_UNRESTORED_REGISTERS))
+        return;
     if (start_monitoring_run()) QTimer::singleShot(0, this, [this] { monitoring_iteration(); });
 }
 
@@ -107,17 +124,22 @@ bool VYR58641_GUI::start_monitoring_run() {
     about_btn->setEnabled(false);
     for (const char* id : RUN_ENTRIES) vyr_framework::widget_disable_and_gray(id, controls_list_apm, "readonly");
     start_stop_apm_button->setText("Starting...");
+    chip_status_view->clear();
     run_ = std::make_unique<MonitoringRun>();
+    update_lost_kit_offer();
     run_->formats = vyr_monitoring::monitoring_formats(monitoring_frame_configs);
     try {
         run_->bridge = open_bridge();
         const auto& vyr = dynamic_cast<const vyri2c::VYR58641B&>(*CONSTANTS.VYR_I2C);
         run_->state.registers_backup = vyr_monitoring::configure_chip_for_monitoring(*run_->bridge, vyr,
                                                                                      *monitoring_clock);
+        // Its own backup would be the set-up an earlier run left behind, not the user's registers.
+        if (unrestored_registers_backup) run_->state.registers_backup = *unrestored_registers_backup;
         run_->chip_configured = true;
         monitoring_running = true;
         start_stop_apm_button->setText("Running, click to stop...");
         run_->record = vyr_monitoring::init_data_log_dict();
+        run_->state.timestamp_at_start = local_timestamp();
         if (data_logging_checkvar->get() && ask_save_save_file()) {
             try {
                 run_->data_log.emplace(vyr_monitoring::DataLogNames{data_log_csv_fn, data_log_config_yaml_txt_fn},
@@ -129,13 +151,17 @@ bool VYR58641_GUI::start_monitoring_run() {
                 data_logging_checkvar->set(false);
             }
         }
-        run_->state.timestamp_at_start = local_timestamp();
+        if (run_->data_log) {
+            run_->events_log = vyr_monitoring::events_log_name(run_->data_log->names());
+            run_->started_at = monitoring_clock->now();
+            vyr_monitoring::append_run_event(*run_->events_log, run_->state.timestamp_at_start, vyri2c::Nanos{0},
+                                             RunEvent::START);
+        }
         run_->state.i5v_cc_mA = i5v_cc_mA;
         run_->state.thermistor = thermistor;
         data_logging_checkbutton->setEnabled(false);
     } catch (const vyri2c::BridgeError& e) {
-        show_connection_error(e);
-        monitoring_clean_up();
+        lose_kit(e);
         return false;
     } catch (const vyri2c::VyrError& e) {
         fail_monitoring_run(e);
@@ -173,14 +199,16 @@ void VYR58641_GUI::monitoring_iteration() {
             const auto output = vyr_monitoring::interrupt_pass(*run_->bridge, vyr, run_->state, run_->record, inputs,
                                                                run_->formats, monitoring_clock->now());
             for (const auto& [id, text] : output.displays) apm_control(id.c_str()).text_variable().set(text);
+            ++run_->windows;
+            if (output.status.monitor_error()) ++run_->monitor_error_windows;
+            chip_status_view->show_status(output.status, run_->monitor_error_windows, run_->windows);
             if (output.append_row && run_->data_log) {
                 run_->data_log->append(run_->record, {run_->state.timestamp_at_start, run_->state.alpha_src1_2_load,
                                                       run_->state.thermistor});
             }
         }
     } catch (const vyri2c::BridgeError& e) {
-        show_connection_error(e);
-        monitoring_clean_up();
+        lose_kit(e);
         return;
     } catch (const vyri2c::VyrError& e) {
         fail_monitoring_run(e);
@@ -190,13 +218,20 @@ void VYR58641_GUI::monitoring_iteration() {
 }
 
 void VYR58641_GUI::after_monitoring_pause() {
-    if (apm_reset_power_average) {
-        run_->state.reset_power_average();
-        apm_reset_power_average = false;
-    }
-    if (apm_reset_energy_accumulator) {
-        run_->state.reset_energy_accumulator(monitoring_clock->now());
-        apm_reset_energy_accumulator = false;
+    try {
+        if (apm_reset_power_average) {
+            run_->state.reset_power_average();
+            apm_reset_power_average = false;
+            if (std::exchange(run_->power_reset_asked, false)) log_run_event(RunEvent::POWER_AVERAGE_RESET);
+        }
+        if (apm_reset_energy_accumulator) {
+            run_->state.reset_energy_accumulator(monitoring_clock->now());
+            apm_reset_energy_accumulator = false;
+            if (std::exchange(run_->energy_reset_asked, false)) log_run_event(RunEvent::ENERGY_RESET);
+        }
+    } catch (const vyri2c::FileError& e) {
+        fail_monitoring_run(e);
+        return;
     }
     if (monitoring_running) {
         QTimer::singleShot(0, this, [this] { monitoring_iteration(); });
@@ -209,8 +244,23 @@ void VYR58641_GUI::restore_and_clean_up() {
     try {
         vyr_monitoring::restore_registers(*run_->bridge, run_->state.registers_backup);
     } catch (const vyri2c::BridgeError& e) {
-        show_connection_error(e);
+        lose_kit(e);
+        return;
     }
+    unrestored_registers_backup.reset();
+    try {
+        log_run_event(RunEvent::STOP);
+    } catch (const vyri2c::FileError& e) {
+        dialogs().show_error("Error", "Monitoring stopped: " + vyri2c::describe(e));
+    }
+    monitoring_clean_up();
+}
+
+void VYR58641_GUI::lose_kit(const vyri2c::BridgeError& failure) {
+    // The text of the connection box.
+    log_run_failure(CONSTANTS.ERROR_I2C_NOT_CONNECTED + "\n" + vyri2c::connection_failure_cause(failure));
+    show_connection_error(failure);
+    if (run_->chip_configured) unrestored_registers_backup = run_->state.registers_backup;
     monitoring_clean_up();
 }
 
@@ -219,13 +269,54 @@ void VYR58641_GUI::fail_monitoring_run(const vyri2c::VyrError& failure) {
     if (run_->chip_configured) {
         try {
             vyr_monitoring::restore_registers(*run_->bridge, run_->state.registers_backup);
+            unrestored_registers_backup.reset();
             restored = "\n\nThe registers were written back.";
         } catch (const vyri2c::BridgeError& e) {
+            unrestored_registers_backup = run_->state.registers_backup;
             restored = "\n\nThe registers could not be written back: " + vyri2c::connection_failure_cause(e);
         }
     }
-    dialogs().show_error("Error", "Monitoring stopped: " + vyri2c::describe(failure) + restored);
+    const std::string text = "Monitoring stopped: " + vyri2c::describe(failure) + restored;
+    log_run_failure(text);
+    dialogs().show_error("Error", text);
     monitoring_clean_up();
+}
+
+void VYR58641_GUI::log_run_event(RunEvent event, const std::string& text) {
+    if (!run_->events_log) return;
+    vyr_monitoring::append_run_event(*run_->events_log, local_timestamp(), monitoring_clock->now() - run_->started_at,
+                                     event, text);
+}
+
+void VYR58641_GUI::log_run_failure(const std::string& text) {
+    try {
+        log_run_event(RunEvent::FAILURE, text);
+    } catch (const vyri2c::FileError&) {
+        // The run is over and its box tells why; a log that refuses this row has nothing to add.
+    }
+}
+
+void VYR58641_GUI::restore_lost_kit_registers() {
+    if (!unrestored_registers_backup) return;
+    try {
+        const vyr_framework::BusyPointer busy;
+        vyr_monitoring::restore_registers(*open_bridge(), *unrestored_registers_backup);
+    } catch (const vyri2c::BridgeError& e) {
+        show_connection_error(e);
+        return;
+    }
+    unrestored_registers_backup.reset();
+    update_lost_kit_offer();
+}
+
+void VYR58641_GUI::update_lost_kit_offer() {
+    const bool offer = !run_ && unrestored_registers_backup;
+    lost_kit_label->setVisible(offer);
+    restore_registers_button->setVisible(offer);
+}
+
+bool VYR58641_GUI::close_despite_unrestored_registers() {
+    return !unrestored_registers_backup || dialogs().ask_question("Quit", CLOSE_WITH_UNRESTORED_REGISTERS);
 }
 
 void VYR58641_GUI::monitoring_clean_up() {
@@ -238,17 +329,22 @@ void VYR58641_GUI::monitoring_clean_up() {
     reset_apm_power_average(true);
     start_stop_apm_button->setText("Start Monitoring");
     data_logging_checkbutton->setEnabled(true);
-    if (tried_to_close) VyrI2cGui::on_closing();
+    update_lost_kit_offer();
+    // A close that is refused now (a question, a setting that cannot be saved) must not come back
+    // at the end of a later run.
+    if (std::exchange(tried_to_close, false)) on_closing();
 }
 
 void VYR58641_GUI::reset_apm_power_average(bool from_run_monitor_loop) {
     apm_reset_power_average = true;
+    if (!from_run_monitor_loop && run_) run_->power_reset_asked = true;
     if (!from_run_monitor_loop)
         for (const char* id : AVERAGE_DISPLAYS) apm_control(id).text_variable().set("0");
 }
 
 void VYR58641_GUI::reset_apm_energy_accumulator(bool from_run_monitor_loop) {
     apm_reset_energy_accumulator = true;
+    if (!from_run_monitor_loop && run_) run_->energy_reset_asked = true;
     if (!from_run_monitor_loop)
         for (const char* id : ENERGY_DISPLAYS) apm_control(id).text_variable().set("0");
 }

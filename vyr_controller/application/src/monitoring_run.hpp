@@ -1,6 +1,7 @@
-// A monitoring run of the window: its bridge, its state, its record and its data log.
+// A monitoring run of the window: its bridge, its state, its record, its data and events logs.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -8,6 +9,7 @@
 #include "vyr_monitoring/interrupt_pass.hpp"
 #include "vyr_monitoring/run_state.hpp"
 #include "vyri2c/bridges/sc18im704pwj.hpp"
+#include "vyri2c/core/clock.hpp"
 #include "vyri2c/core/value.hpp"
 
 namespace vyr_application {
@@ -18,8 +20,17 @@ struct MonitoringRun {
     vyri2c::Value record;
     vyr_monitoring::MonitoringFormats formats;
     std::optional<vyr_monitoring::DataLog> data_log;
+    // Beside the data log, when there is one; elapsed times count from started_at.
+    std::optional<std::filesystem::path> events_log;
+    vyri2c::Nanos started_at{};
     // The set-up writes have reached the chip, so the backup is to be written back.
     bool chip_configured = false;
+    // Resets asked with the buttons during this run (not the ones every run starts with).
+    bool power_reset_asked = false;
+    bool energy_reset_asked = false;
+    // Windows measured, and those the monitor flagged with errors.
+    int windows = 0;
+    int monitor_error_windows = 0;
 };
 
 }  // namespace vyr_application

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "chip_status_view.hpp"
 #include "vyr_controller/application/vyr58641_gui.hpp"
 #include "vyr_controller/framework/button_column.hpp"
 #include "vyr_controller/framework/control_factories.hpp"
@@ -36,8 +37,25 @@ constexpr const char* MONITORING_TAB_INFO =
     "    - STO charge enabled.\n"
     "Initial register configuration is restored when monitoring is stopped.";
 
+constexpr const char* LOST_KIT_TEXT =
+    "The kit was lost during monitoring: the chip still holds the monitoring set-up. Restore its registers "
+    "once it answers again.";
+
 // Pixels at which the info text wraps.
 constexpr int INFO_WRAP_WIDTH = 200;
+
+// A label that wraps at the info text's width and asks for all the height its lines need (a
+// wrapped label asks for too little by itself; its last lines would be cut off).
+QLabel* wrapped_label(QWidget* parent, const QString& text) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setWordWrap(true);
+    label->setFixedWidth(INFO_WRAP_WIDTH);
+    label->setMinimumHeight(label->heightForWidth(INFO_WRAP_WIDTH));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
 
 }  // namespace
 
@@ -61,6 +79,10 @@ void VYR58641_GUI::monitoring_tab_init() {
             frames_column, frame, CONSTANTS.CFG_FRAME_PADX, CONSTANTS.CFG_FRAME_PADY));
     }
     controls_list_apm = vyr_framework::cfg_to_controls_list(config_frames_apm);
+    auto& frames_grid = *static_cast<QGridLayout*>(frames_column->layout());
+    chip_status_view = new ChipStatusView(frames_column, dynamic_cast<const vyri2c::VYR58641B&>(*CONSTANTS.VYR_I2C),
+                                          CONSTANTS.CFG_FRAME_PADX, CONSTANTS.CFG_FRAME_PADY);
+    frames_grid.addWidget(chip_status_view, frames_grid.rowCount(), 0, 1, frames_grid.columnCount());
     // Display fields wait for the first measurement; entries keep the values they are given.
     for (auto* control : controls_list_apm) {
         if (control->type == "EN") continue;
@@ -93,17 +115,20 @@ void VYR58641_GUI::monitoring_tab_init() {
     bind_right_clic_event(data_logging_checkbutton, "MONTAB_DATALOG");
     column.addWidget(data_logging_checkbutton, 4, 0, 1, 2, Qt::AlignLeft);
 
-    monitoring_tab_info_label = new QLabel(right_column);
+    // Shown only after a run that lost the kit, until its registers are restored.
+    lost_kit_label = wrapped_label(right_column, LOST_KIT_TEXT);
+    lost_kit_label->setObjectName("MONTAB_LOST_KIT");
+    lost_kit_label->setStyleSheet("color: #c62828;");
+    column.addWidget(lost_kit_label, 5, 0, 1, 2, Qt::AlignLeft);
+    restore_registers_button = vyr_framework::add_button(column, 6, "Restore registers", "MONTAB_RESTORE_REGISTERS",
+                                                         CONSTANTS.BUTTON_WIDTH);
+    connect(restore_registers_button, &QPushButton::clicked, this, [this] { restore_lost_kit_registers(); });
+    update_lost_kit_offer();
+
     // Plain text keeps the indentation of the list.
-    monitoring_tab_info_label->setTextFormat(Qt::PlainText);
-    monitoring_tab_info_label->setText(MONITORING_TAB_INFO);
-    monitoring_tab_info_label->setWordWrap(true);
-    monitoring_tab_info_label->setFixedWidth(INFO_WRAP_WIDTH);
-    // A wrapped label asks for too little height by itself; its last lines would be cut off.
-    monitoring_tab_info_label->setMinimumHeight(monitoring_tab_info_label->heightForWidth(INFO_WRAP_WIDTH));
-    monitoring_tab_info_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    column.addWidget(monitoring_tab_info_label, 5, 0, 1, 2, Qt::AlignLeft);
-    column.setRowStretch(6, 1);
+    monitoring_tab_info_label = wrapped_label(right_column, MONITORING_TAB_INFO);
+    column.addWidget(monitoring_tab_info_label, 7, 0, 1, 2, Qt::AlignLeft);
+    column.setRowStretch(8, 1);
 
     restore_monitoring_entries();
     notebook->addTab(main_frame, "Monitoring");

@@ -87,8 +87,9 @@ void VYR58641_GUI::enable_other_tabs() { change_other_tabs_state("normal"); }
 VYR58641_GUI::~VYR58641_GUI() = default;
 
 void VYR58641_GUI::on_closing() {
-    if (!monitoring_running) {
-        VyrI2cGui::on_closing();
+    // A run that is stopping still has its registers to write back.
+    if (!run_) {
+        if (close_despite_unrestored_registers()) VyrI2cGui::on_closing();
         return;
     }
     monitoring_running = false;

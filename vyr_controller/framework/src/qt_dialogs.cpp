@@ -28,6 +28,11 @@ void QtDialogs::show_error(const std::string& title, const std::string& text) {
     QMessageBox::critical(parent_, QString::fromStdString(title), QString::fromStdString(text));
 }
 
+bool QtDialogs::ask_question(const std::string& title, const std::string& text) {
+    return QMessageBox::question(parent_, QString::fromStdString(title), QString::fromStdString(text),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 std::optional<std::filesystem::path> QtDialogs::ask_open_file(const FileFilter& filter) {
     return chosen(QFileDialog::getOpenFileName(parent_, {}, {}, filter_text(filter)));
 }

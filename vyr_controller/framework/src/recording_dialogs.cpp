@@ -10,6 +10,14 @@ void RecordingDialogs::show_error(const std::string& title, const std::string& t
     record({"error", title, text});
 }
 
+bool RecordingDialogs::ask_question(const std::string& title, const std::string& text) {
+    record({"question", title, text});
+    if (question_answers.empty()) return false;
+    const bool yes = question_answers.front();
+    question_answers.pop_front();
+    return yes;
+}
+
 std::optional<std::filesystem::path> RecordingDialogs::ask_open_file(const FileFilter& filter) {
     return answer({"open", {}, {}, filter});
 }

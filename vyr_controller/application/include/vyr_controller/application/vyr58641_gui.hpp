@@ -20,8 +20,13 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
+namespace vyr_monitoring {
+enum class RunEvent;
+}
+
 namespace vyr_application {
 
+class ChipStatusView;
 struct MonitoringRun;
 
 // The framework's constants for the chip of the panel description.
@@ -81,6 +86,10 @@ public:
     void reset_apm_energy_accumulator(bool from_run_monitor_loop);
     // With the data-log check box set, asks for the log's name: false when none is to be written.
     bool ask_save_save_file();
+    // The "Restore registers" button: the registers saved before the run that lost the kit are
+    // written back in one burst from address 0; the connection box when the kit still does not
+    // answer.
+    void restore_lost_kit_registers();
     // config_monitoring.yaml in the configuration folder; problems go to the console only.
     void save_monitoring_entries();
     void restore_monitoring_entries();
@@ -107,6 +116,13 @@ public:
     std::unique_ptr<vyr_framework::BoolVar> data_logging_checkvar;
     QCheckBox* data_logging_checkbutton = nullptr;
     QLabel* monitoring_tab_info_label = nullptr;
+    ChipStatusView* chip_status_view = nullptr;
+    // Shown while a lost kit's registers wait to be restored and no run is active.
+    QLabel* lost_kit_label = nullptr;
+    QPushButton* restore_registers_button = nullptr;
+    // The chip's registers from before a run that lost the kit: the chip still holds the monitoring
+    // set-up. A later run restores these at its stop rather than its own backup.
+    std::optional<std::vector<int>> unrestored_registers_backup;
     bool monitoring_running = false;
     bool tried_to_close = false;
     bool apm_reset_power_average = false;
@@ -130,7 +146,16 @@ private:
     // answers, and the window idle again.
     void fail_monitoring_run(const vyri2c::VyrError& failure);
     void restore_and_clean_up();
+    // A bridge failure ends the run without a restore; the backup waits for the restore offer.
+    void lose_kit(const vyri2c::BridgeError& failure);
     void monitoring_clean_up();
+    void update_lost_kit_offer();
+    // Whether a close may go on while a lost kit's registers wait to be restored (it asks).
+    bool close_despite_unrestored_registers();
+    // A row of the run's events log, when the run logs; FileError when it cannot be written.
+    void log_run_event(vyr_monitoring::RunEvent event, const std::string& text = {});
+    // The failure's row, as far as the file takes it: the failure's own box says what matters.
+    void log_run_failure(const std::string& text);
     vyr_framework::ConfigFrameParam& apm_control(const char* yaml_id) const;
 
     std::unique_ptr<MonitoringRun> run_;

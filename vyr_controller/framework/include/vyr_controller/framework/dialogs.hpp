@@ -18,6 +18,8 @@ public:
     // Modal boxes; an empty title is allowed.
     virtual void show_info(const std::string& title, const std::string& text) = 0;
     virtual void show_error(const std::string& title, const std::string& text) = 0;
+    // A yes/no question: true for yes.
+    virtual bool ask_question(const std::string& title, const std::string& text) = 0;
     // The chosen file, or nothing when the user cancels.
     virtual std::optional<std::filesystem::path> ask_open_file(const FileFilter& filter) = 0;
     virtual std::optional<std::filesystem::path> ask_save_file(

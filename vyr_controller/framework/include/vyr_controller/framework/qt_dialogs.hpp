@@ -14,6 +14,7 @@ public:
 
     void show_info(const std::string& title, const std::string& text) override;
     void show_error(const std::string& title, const std::string& text) override;
+    bool ask_question(const std::string& title, const std::string& text) override;
     std::optional<std::filesystem::path> ask_open_file(const FileFilter& filter) override;
     std::optional<std::filesystem::path> ask_save_file(const std::filesystem::path& initial_folder,
                                                        const std::string& default_extension,

@@ -13,7 +13,7 @@ namespace vyr_framework {
 class RecordingDialogs final : public Dialogs {
 public:
     struct Message {
-        std::string kind;  // "info" or "error"
+        std::string kind;  // "info", "error" or "question"
         std::string title;
         std::string text;
         friend bool operator==(const Message&, const Message&) = default;
@@ -27,6 +27,8 @@ public:
 
     void show_info(const std::string& title, const std::string& text) override;
     void show_error(const std::string& title, const std::string& text) override;
+    // Recorded as a message; answered from question_answers.
+    bool ask_question(const std::string& title, const std::string& text) override;
     std::optional<std::filesystem::path> ask_open_file(const FileFilter& filter) override;
     std::optional<std::filesystem::path> ask_save_file(const std::filesystem::path& initial_folder,
                                                        const std::string& default_extension,
@@ -38,6 +40,8 @@ public:
     std::string clipboard;
     // Answers of the file dialogs in order; a dialog without a scripted answer is cancelled.
     std::deque<std::optional<std::filesystem::path>> file_answers;
+    // Answers of the questions in order; a question without a scripted answer is answered no.
+    std::deque<bool> question_answers;
     // Called with each box as it is shown, e.g. to report it from a child process.
     std::function<void(const Message&)> on_message;
 
