@@ -103,6 +103,10 @@ int run_app(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     add_write_command(app, ctx);
     add_sweep_command(app, ctx);
     add_monitor_command(app, ctx);
+    add_dump_command(app, ctx);
+    add_set_command(app, ctx);
+    add_diff_command(app, ctx);
+    add_verify_command(app, ctx);
     const int status = run_command(app, ctx, args);
     // A full disk or a closed pipe must not pass for success.
     if (!out.flush()) {

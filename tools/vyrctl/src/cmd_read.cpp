@@ -2,8 +2,14 @@
 
 #include "bridge_options.hpp"
 #include "commands.hpp"
+#include "decoded_output.hpp"
+#include "decoded_settings.hpp"
 #include "number_options.hpp"
+#include "panel_data.hpp"
+#include "register_map_read.hpp"
+#include "thermistor_options.hpp"
 #include "vyri2c/config/image_export.hpp"
+#include "vyri2c/core/errors.hpp"
 
 namespace vyrctl {
 
@@ -13,17 +19,54 @@ struct ReadOptions {
     BridgeOptions bridge;
     int start = 0;
     int count = 49;
+    bool decode = false;
+    std::string format = "text";
+    ThermistorNetwork network;
 };
+
+// Options of the other form would be ignored without a word.
+void check_read_options(const CLI::App& cmd, const ReadOptions& options) {
+    const std::vector<std::string> burst_only = {"--start", "--count"};
+    const std::vector<std::string> decode_only = {"--format", "--rth0", "--beta", "--rdiv", "--t0"};
+    for (const auto& name : options.decode ? burst_only : decode_only)
+        if (cmd.get_option(name)->count() > 0)
+            throw vyri2c::UsageError(name + (options.decode ? " does not apply with --decode"
+                                                                         : " applies only with --decode"));
+}
+
+void print_decoded(Context& ctx, const ReadOptions& options) {
+    const auto& panels = panel_description();
+    const auto& registers = panels.VYR_CLASS->REG();
+    auto bridge = open_bridge(options.bridge, ctx.ports);
+    const auto bytes = read_register_map(*bridge, registers);
+    const auto settings = decode_settings(panels.write_read_frame_configs, bytes, network_entries(options.network));
+    if (options.format == "json")
+        print_decoded_json(ctx.out, registers, bytes, settings);
+    else
+        print_decoded_lines(ctx.out, registers, bytes, settings);
+}
 
 }  // namespace
 
 void add_read_command(CLI::App& app, Context& ctx) {
-    auto* cmd = app.add_subcommand("read", "Read consecutive registers in one burst");
+    auto* cmd = app.add_subcommand("read", "Read consecutive registers in one burst, or every register decoded");
     auto options = std::make_shared<ReadOptions>();
     add_bridge_options(*cmd, options->bridge);
     add_int_option(*cmd, "--start", options->start, 0, 255, "First register address, 0 to 255");
     add_int_option(*cmd, "--count", options->count, 1, 255, "Number of registers, 1 to 255");
-    cmd->callback([&ctx, options] {
+    cmd->add_flag("--decode", options->decode,
+                  "Every register of the map with the settings it holds, as the window's read tab shows them");
+    cmd->add_option("--format", options->format, "text or json, with --decode")
+        ->check(CLI::IsMember({"text", "json"}))
+        ->capture_default_str();
+    add_thermistor_options(*cmd, options->network);
+    cmd->footer(
+        "With --decode, the registers 0x00 to 0x2B and the part number 0xE0 to 0xE4 are read, each run\n"
+        "at its own addresses; temperatures are decoded with the thermistor network of --rth0,\n"
+        "--beta, --rdiv and --t0. Reading clears the chip's interrupt flags.");
+    cmd->callback([&ctx, cmd, options] {
+        check_read_options(*cmd, *options);
+        if (options->decode) return print_decoded(ctx, *options);
         auto bridge = open_bridge(options->bridge, ctx.ports);
         ctx.out << vyri2c::register_values_text(bridge->read_n_registers(options->start, options->count)) << "\n";
     });

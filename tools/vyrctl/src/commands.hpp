@@ -19,6 +19,10 @@ void add_image_command(CLI::App& app, Context& ctx);
 void add_write_command(CLI::App& app, Context& ctx);
 void add_sweep_command(CLI::App& app, Context& ctx);
 void add_monitor_command(CLI::App& app, Context& ctx);
+void add_dump_command(CLI::App& app, Context& ctx);
+void add_set_command(CLI::App& app, Context& ctx);
+void add_diff_command(CLI::App& app, Context& ctx);
+void add_verify_command(CLI::App& app, Context& ctx);
 
 // Prints the check's warnings to the error stream, then its refusal with exit status 1; true when
 // the configuration may go on.
