@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "test_files.hpp"
+#include "vyr_monitoring/run_summary_file.hpp"
+#include "vyr_monitoring/run_summary_text.hpp"
+
+using namespace vyr_monitoring;
+using monitoring_test::file_bytes;
+using monitoring_test::test_folder;
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Figures exact in binary: the storage gained what the net says.
+RunSummary measured_run() {
+    RunSummary s;
+    s.duration_s = 3.5;
+    s.windows_received = 10;
+    s.channels[SRC1] = ChannelEnergy{0.25, 2.0};
+    s.channels[SRC2] = ChannelEnergy{0.125, 2.0};
+    s.channels[LOAD] = ChannelEnergy{0.0625, 2.0};
+    s.channels[CHG5V] = ChannelEnergy{0.5, 1.0};
+    s.storage_start_v = 3.0;
+    s.storage_end_v = 3.5;
+    s.storage_capacitance_f = 0.5;  // 0.25 x (3.5^2 - 3^2) = 0.8125 J
+    return s;
+}
+
+// What a log without charger columns and without rows gives.
+RunSummary empty_log() {
+    RunSummary s;
+    s.channels[SRC1] = s.channels[SRC2] = s.channels[LOAD] = ChannelEnergy{};
+    return s;
+}
+
+}  // namespace
+
+TEST(RunSummaryFile, BesideTheDataLogAndWrittenWhole) {
+    const auto names = data_log_names(test_folder() / "run1.csv");
+    const fs::path file = summary_file(names);
+    EXPECT_EQ(file, test_folder() / "run1_summary.json");
+
+    const struct {
+        const char* what;
+        RunSummary summary;
+        Json json;
+    } cases[] = {
+        {"a measured run",
+         measured_run(),
+         {{"duration_s", 3.5},
+          {"windows", {{"received", 10}, {"expected", 15}, {"missed", 5}}},
+          {"channels",
+           {{"SRC1", {{"energy_j", 0.25}, {"seconds", 2.0}, {"average_w", 0.125}}},
+            {"SRC2", {{"energy_j", 0.125}, {"seconds", 2.0}, {"average_w", 0.0625}}},
+            {"LOAD", {{"energy_j", 0.0625}, {"seconds", 2.0}, {"average_w", 0.03125}}},
+            {"CHG5V", {{"energy_j", 0.5}, {"seconds", 1.0}, {"average_w", 0.5}}}}},
+          {"harvested_j", 0.375},
+          {"net_j", 0.8125},
+          {"storage",
+           {{"start_v", 3.0},
+            {"end_v", 3.5},
+            {"capacitance_f", 0.5},
+            {"energy_j", 0.8125},
+            {"energy_minus_net_j", 0.0}}}}},
+        {"an empty log",
+         empty_log(),
+         {{"duration_s", 0.0},
+          {"windows", {{"received", 0}, {"expected", 0}, {"missed", 0}}},
+          {"channels",
+           {{"SRC1", {{"energy_j", 0.0}, {"seconds", 0.0}, {"average_w", nullptr}}},
+            {"SRC2", {{"energy_j", 0.0}, {"seconds", 0.0}, {"average_w", nullptr}}},
+            {"LOAD", {{"energy_j", 0.0}, {"seconds", 0.0}, {"average_w", nullptr}}},
+            {"CHG5V", nullptr}}},
+          {"harvested_j", 0.0},
+          {"net_j", 0.0},
+          {"storage",
+           {{"start_v", nullptr},
+            {"end_v", nullptr},
+            {"capacitance_f", nullptr},
+            {"energy_j", nullptr},
+            {"energy_minus_net_j", nullptr}}}}},
+    };
+    for (const auto& c : cases) {
+        write_run_summary(file, c.summary);
+        EXPECT_EQ(file_bytes(file), c.json.dump(2) + "\n") << c.what;
+        std::vector<fs::path> left;
+        for (const auto& entry : fs::directory_iterator(test_folder())) left.push_back(entry.path());
+        EXPECT_EQ(left, std::vector<fs::path>{file}) << "nothing else is left in the folder";
+    }
+}
+
+TEST(RunSummaryText, OneLinePerFigure) {
+    RunSummary long_log = empty_log();
+    long_log.duration_s = 90000.5;
+    long_log.windows_received = 386000;
+    long_log.channels[SRC1] = ChannelEnergy{12.5, 90000.5};
+    long_log.storage_start_v = 2.5;
+    long_log.storage_end_v = 4.0;
+
+    const struct {
+        const char* what;
+        RunSummary summary;
+        std::string text;
+    } cases[] = {
+        {"a measured run", measured_run(),
+         "Run summary\n"
+         "  duration          3.500 s (00:00:03)\n"
+         "  windows           10 received, 15 expected, 5 missed\n"
+         "  SRC1              0.25 J, average 0.125 W\n"
+         "  SRC2              0.125 J, average 0.0625 W\n"
+         "  LOAD              0.0625 J, average 0.03125 W\n"
+         "  CHG5V             0.5 J, average 0.5 W\n"
+         "  harvested         0.375 J\n"
+         "  net into storage  0.8125 J\n"
+         "  storage           3.000 V to 3.500 V\n"
+         "  storage energy    0.8125 J at 0.5 F\n"
+         "  storage - net     0 J\n"},
+        {"an empty log", empty_log(),
+         "Run summary\n"
+         "  duration          0.000 s (00:00:00)\n"
+         "  windows           0 received, 0 expected, 0 missed\n"
+         "  SRC1              0 J\n"
+         "  SRC2              0 J\n"
+         "  LOAD              0 J\n"
+         "  CHG5V             not known\n"
+         "  harvested         0 J\n"
+         "  net into storage  0 J\n"
+         "  storage           no reading\n"},
+        {"a log of more than a day", long_log,
+         "Run summary\n"
+         "  duration          90000.500 s (25:00:00)\n"
+         "  windows           386000 received, 386268 expected, 268 missed\n"
+         "  SRC1              12.5 J, average 0.00013889 W\n"
+         "  SRC2              0 J\n"
+         "  LOAD              0 J\n"
+         "  CHG5V             not known\n"
+         "  harvested         12.5 J\n"
+         "  net into storage  12.5 J\n"
+         "  storage           2.500 V to 4.000 V\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(run_summary_text(c.summary), c.text) << c.what;
+}

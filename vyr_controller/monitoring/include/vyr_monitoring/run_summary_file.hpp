@@ -1,0 +1,18 @@
+// The run summary saved beside the data log as JSON.
+#pragma once
+
+#include <filesystem>
+
+#include "vyr_monitoring/data_log.hpp"
+#include "vyr_monitoring/run_summary.hpp"
+
+namespace vyr_monitoring {
+
+// B + "_summary.json" beside the log's B + "_data.csv".
+std::filesystem::path summary_file(const DataLogNames& names);
+
+// Replaced at once, so that a summary is never half-written; FileError naming the file when it
+// cannot be. A figure that is not known is null.
+void write_run_summary(const std::filesystem::path& file, const RunSummary& summary);
+
+}  // namespace vyr_monitoring

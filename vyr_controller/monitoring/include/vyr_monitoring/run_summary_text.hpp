@@ -1,0 +1,14 @@
+// The run summary as plain text, for `vyrctl monitor` to print when a run ends.
+#pragma once
+
+#include <string>
+
+#include "vyr_monitoring/run_summary.hpp"
+
+namespace vyr_monitoring {
+
+// A title line, then one indented line per figure, each ended by "\n"; numbers to 5 significant
+// digits with their unit.
+std::string run_summary_text(const RunSummary& summary);
+
+}  // namespace vyr_monitoring

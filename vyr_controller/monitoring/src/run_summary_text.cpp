@@ -1,0 +1,60 @@
+// The lines of a run summary.
+#include "vyr_monitoring/run_summary_text.hpp"
+
+#include <cmath>
+#include <cstdint>
+
+#include <fmt/format.h>
+
+#include "vyr_monitoring/run_state.hpp"
+
+namespace vyr_monitoring {
+
+namespace {
+
+constexpr int LABEL_WIDTH = 18;
+
+void line(std::string& text, const char* label, const std::string& figure) {
+    text += fmt::format("  {:<{}}{}\n", label, LABEL_WIDTH, figure);
+}
+
+std::string amount(double number, const char* unit) { return fmt::format("{:.5g} {}", number, unit); }
+
+// Whole hours, not modulo a day: a run may last longer.
+std::string clock_time(double seconds) {
+    const auto whole = static_cast<std::int64_t>(std::floor(seconds));
+    return fmt::format("{:02}:{:02}:{:02}", whole / 3600, whole / 60 % 60, whole % 60);
+}
+
+}  // namespace
+
+std::string run_summary_text(const RunSummary& summary) {
+    std::string text = "Run summary\n";
+    line(text, "duration", fmt::format("{:.3f} s ({})", summary.duration_s, clock_time(summary.duration_s)));
+    line(text, "windows",
+         fmt::format("{} received, {} expected, {} missed", summary.windows_received, summary.windows_expected(),
+                     summary.windows_missed()));
+    for (std::size_t x = 0; x < summary.channels.size(); ++x) {
+        const auto& channel = summary.channels[x];
+        if (!channel) {
+            line(text, CONVERTER_NAMES[x], "not known");
+            continue;
+        }
+        const auto average = channel->average_w();
+        line(text, CONVERTER_NAMES[x],
+             amount(channel->energy_j, "J") + (average ? ", average " + amount(*average, "W") : std::string()));
+    }
+    line(text, "harvested", amount(summary.harvested_j(), "J"));
+    line(text, "net into storage", amount(summary.net_j(), "J"));
+    if (summary.storage_start_v && summary.storage_end_v)
+        line(text, "storage", fmt::format("{:.3f} V to {:.3f} V", *summary.storage_start_v, *summary.storage_end_v));
+    else
+        line(text, "storage", "no reading");
+    if (const auto energy = summary.storage_energy_j()) {
+        line(text, "storage energy", amount(*energy, "J") + " at " + amount(*summary.storage_capacitance_f, "F"));
+        line(text, "storage - net", amount(*summary.storage_minus_net_j(), "J"));
+    }
+    return text;
+}
+
+}  // namespace vyr_monitoring
