@@ -335,6 +335,27 @@ private slots:
         QVERIFY(!gui().isVisible());
     }
 
+    void a_close_refused_after_the_kit_was_lost_at_the_stop_is_not_repeated_by_a_later_run() {
+        gui().show();
+        click_start_stop();
+        run_for(500ms);
+        QVERIFY(!gui().close());
+        unplug();
+        run_for(3s);
+        QVERIFY(gui().isVisible());
+        QCOMPARE(made.dialogs->messages.back(), (Message{"question", "Quit", CLOSE_QUESTION}));
+        QVERIFY(offering_restore());
+
+        kit->set_faults({});
+        gui().restore_registers_button->click();
+        click_start_stop();
+        run_for(500ms);
+        click_start_stop();
+        run_for(50ms);
+        verify_idle();
+        QVERIFY(gui().isVisible());
+    }
+
     void a_kit_lost_at_any_stage_leaves_one_box_and_an_idle_window() {
         struct Stage {
             const char* what;

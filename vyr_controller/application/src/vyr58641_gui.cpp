@@ -88,7 +88,7 @@ VYR58641_GUI::~VYR58641_GUI() = default;
 
 void VYR58641_GUI::on_closing() {
     // A run that is stopping still has its registers to write back.
-    if (!run_) {
+    if (!monitoring_running && !run_) {
         if (close_despite_unrestored_registers()) VyrI2cGui::on_closing();
         return;
     }
