@@ -139,7 +139,6 @@ bool VYR58641_GUI::start_monitoring_run() {
         monitoring_running = true;
         start_stop_apm_button->setText("Running, click to stop...");
         run_->record = vyr_monitoring::init_data_log_dict();
-        run_->state.timestamp_at_start = local_timestamp();
         if (data_logging_checkvar->get() && ask_save_save_file()) {
             try {
                 run_->data_log.emplace(vyr_monitoring::DataLogNames{data_log_csv_fn, data_log_config_yaml_txt_fn},
@@ -151,6 +150,7 @@ bool VYR58641_GUI::start_monitoring_run() {
                 data_logging_checkvar->set(false);
             }
         }
+        run_->state.timestamp_at_start = local_timestamp();
         if (run_->data_log) {
             run_->events_log = vyr_monitoring::events_log_name(run_->data_log->names());
             run_->started_at = monitoring_clock->now();
