@@ -105,7 +105,10 @@ QWidget* make_text_field(ConfigFrameParam& param, const ConfigFrameAttributes& f
     QPalette palette = field->palette();
     palette.setColor(QPalette::Window, QColor("#fff"));
     field->setPalette(palette);
-    field->setMinimumWidth(characters_width(*field, frame.widget_width) + 2 * TEXT_FIELD_MARGIN);
+    // Measured in digits, not average characters: a measurement such as "393.10E-6" fills the
+    // field, and a narrower one would cut off its leading digit in a window of fixed size.
+    field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QString(frame.widget_width, QChar('0'))) +
+                           2 * TEXT_FIELD_MARGIN);
     auto& bound = *variable;
     bound.bind_view([field, &bound] { field->setText(QString::fromStdString(bound.get())); });
     param.variable = std::move(variable);
