@@ -74,7 +74,7 @@ void BM_TenMinuteRunOnKit(benchmark::State& state) {
         vyri2c::SC18IM704PWJ bridge(chip().I2C_ADDR(), std::make_unique<vyrsim::SimLink>(kit));
 
         RunState run;
-        run.registers_backup = configure_chip_for_monitoring(bridge, chip(), *clock);
+        configure_chip_for_monitoring(bridge, chip(), *clock, run.registers_backup);
         run.i5v_cc_mA = 10;
         auto record = init_data_log_dict();
         const PassInputs inputs{{"1e-9", "1e-9", "1e-9"}, true};

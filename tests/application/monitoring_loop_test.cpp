@@ -360,8 +360,10 @@ private slots:
         struct Stage {
             const char* what;
             std::size_t unplug_at_frame;  // frames the kit still answers
+            bool backup_read;             // the chip may hold part of the set-up: restore offered
         };
-        for (const auto& stage : {Stage{"opening", 0}, Stage{"set-up", 3}, Stage{"set-up's end", 12}}) {
+        for (const auto& stage : {Stage{"opening", 0, false}, Stage{"set-up", 3, true},
+                                  Stage{"set-up's end", 12, true}}) {
             init();
             kit->set_frame_observer([this, stage](std::span<const std::uint8_t>, std::span<const std::uint8_t>) {
                 if (++seen_frames > stage.unplug_at_frame) unplug();
@@ -374,6 +376,7 @@ private slots:
             QVERIFY2(made.dialogs->messages.front().text.starts_with(gui().CONSTANTS.ERROR_I2C_NOT_CONNECTED),
                      stage.what);
             verify_idle();
+            QVERIFY2(offering_restore() == stage.backup_read, stage.what);
             cleanup();
         }
         init();

@@ -31,7 +31,11 @@ struct ObservedKit : SimBench {
         times.clear();
     }
 
-    std::vector<int> start() { return configure_chip_for_monitoring(bridge, vyri2c::VYR58641B::get(), *clock); }
+    std::vector<int> start() {
+        std::vector<int> backup;
+        configure_chip_for_monitoring(bridge, vyri2c::VYR58641B::get(), *clock, backup);
+        return backup;
+    }
 
     // Writes of two registers: the MPPT rewrites.
     std::vector<Bytes> pair_writes() const {

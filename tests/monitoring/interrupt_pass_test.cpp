@@ -177,6 +177,7 @@ TEST(InterruptPass, ChargerDutyCyclePowerAndEnergy) {
         EXPECT_EQ(shown(out, "CHG5V_TIME"), c.chg5v_time);
         EXPECT_EQ(shown(out, "APM_W_CHG5V"), c.w_shown);
         EXPECT_DOUBLE_EQ(run.state.accumulator_w[CHG5V], c.power_w);
+        EXPECT_DOUBLE_EQ(out.power_w[CHG5V], c.power_w);
         // One 233 ms window's energy per pass.
         EXPECT_DOUBLE_EQ(run.state.accumulator_j[CHG5V], c.power_w * 0.233);
         if (c.power_w == 0.0) {
@@ -239,6 +240,23 @@ TEST(InterruptPass, PowerOfEachConverterInTheDisplaysAndTheRecord) {
         EXPECT_EQ(run.at("APM_TOTAL_SRC1_SRC2_W"), c.total_w);
         EXPECT_EQ(run.state.alpha_src1_2_load.size(), 3u);
     }
+}
+
+TEST(InterruptPass, GivesTheWindowsFiguresAsNumbersForPlotsAndTheLedger) {
+    PassRun run;
+    run.inputs.alpha_texts = {"0.000001", "0.00001", "2"};
+    run.set_raw(SRC1, 10000);
+    run.set_raw(SRC2, 2000);
+    run.set_raw(LOAD, 1000);
+    run.set_counter(64);
+    run.pass_at(2);
+    const auto out = run.pass_at(3.5);
+    EXPECT_DOUBLE_EQ(out.elapsed_s, 1.5);
+    EXPECT_DOUBLE_EQ(out.power_w[SRC1], 0.01);
+    EXPECT_DOUBLE_EQ(out.power_w[SRC2], 0.02);
+    EXPECT_DOUBLE_EQ(out.power_w[LOAD], 2000.0);
+    EXPECT_NEAR(out.power_w[CHG5V], 0.18142, 1e-5);
+    EXPECT_DOUBLE_EQ(out.storage_v, 3.6);
 }
 
 TEST(InterruptPass, RawValueTakesItsExponentBits) {

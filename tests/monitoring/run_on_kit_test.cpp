@@ -33,7 +33,7 @@ TEST(RunOnKit, EachWindowGivesOnePassAndTheRestoreUndoesTheStart) {
         if (r.writable() && r.address < 49) before.emplace_back(r.address, sim.kit->chip().peek(r.address));
 
     RunState state;
-    state.registers_backup = configure_chip_for_monitoring(sim.bridge, chip, *sim.clock);
+    configure_chip_for_monitoring(sim.bridge, chip, *sim.clock, state.registers_backup);
     state.i5v_cc_mA = 10;
     auto record = init_data_log_dict();
     // One raw unit of the kit is a nanowatt.

@@ -146,7 +146,7 @@ public:
         vyri2c::SC18IM704PWJ bridge(chip_.I2C_ADDR(), ctx_.ports, options_.port);
         // A late reply of an earlier program must not pass for an answer of this one.
         bridge.check_alignment();
-        state_.registers_backup = vyr_monitoring::configure_chip_for_monitoring(bridge, chip_, ctx_.clock);
+        vyr_monitoring::configure_chip_for_monitoring(bridge, chip_, ctx_.clock, state_.registers_backup);
         // From here on the chip is set up for the run: anything but a lost bridge gives it its
         // registers back.
         try {

@@ -131,11 +131,10 @@ bool VYR58641_GUI::start_monitoring_run() {
     try {
         run_->bridge = open_bridge();
         const auto& vyr = dynamic_cast<const vyri2c::VYR58641B&>(*CONSTANTS.VYR_I2C);
-        run_->state.registers_backup = vyr_monitoring::configure_chip_for_monitoring(*run_->bridge, vyr,
-                                                                                     *monitoring_clock);
+        vyr_monitoring::configure_chip_for_monitoring(*run_->bridge, vyr, *monitoring_clock,
+                                                      run_->state.registers_backup);
         // Its own backup would be the set-up an earlier run left behind, not the user's registers.
         if (unrestored_registers_backup) run_->state.registers_backup = *unrestored_registers_backup;
-        run_->chip_configured = true;
         monitoring_running = true;
         start_stop_apm_button->setText("Running, click to stop...");
         run_->record = vyr_monitoring::init_data_log_dict();
@@ -260,13 +259,15 @@ void VYR58641_GUI::lose_kit(const vyri2c::BridgeError& failure) {
     // The text of the connection box.
     log_run_failure(CONSTANTS.ERROR_I2C_NOT_CONNECTED + "\n" + vyri2c::connection_failure_cause(failure));
     show_connection_error(failure);
-    if (run_->chip_configured) unrestored_registers_backup = run_->state.registers_backup;
+    // An older backup still waiting is the user's configuration; this run's would be its set-up.
+    if (!unrestored_registers_backup && !run_->state.registers_backup.empty())
+        unrestored_registers_backup = run_->state.registers_backup;
     monitoring_clean_up();
 }
 
 void VYR58641_GUI::fail_monitoring_run(const vyri2c::VyrError& failure) {
     std::string restored;
-    if (run_->chip_configured) {
+    if (!run_->state.registers_backup.empty()) {
         try {
             vyr_monitoring::restore_registers(*run_->bridge, run_->state.registers_backup);
             unrestored_registers_backup.reset();

@@ -23,8 +23,6 @@ struct MonitoringRun {
     // Beside the data log, when there is one; elapsed times count from started_at.
     std::optional<std::filesystem::path> events_log;
     vyri2c::Nanos started_at{};
-    // The set-up writes have reached the chip, so the backup is to be written back.
-    bool chip_configured = false;
     // Resets asked with the buttons during this run (not the ones every run starts with).
     bool power_reset_asked = false;
     bool energy_reset_asked = false;

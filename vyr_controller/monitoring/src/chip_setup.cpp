@@ -38,11 +38,11 @@ void slow_down_fast_mppt(vyri2c::SC18IM704PWJ& bridge, const vyri2c::VYR58641B& 
 
 }  // namespace
 
-std::vector<int> configure_chip_for_monitoring(vyri2c::SC18IM704PWJ& bridge, const vyri2c::VYR58641B& chip,
-                                               vyri2c::Clock& clock) {
+void configure_chip_for_monitoring(vyri2c::SC18IM704PWJ& bridge, const vyri2c::VYR58641B& chip, vyri2c::Clock& clock,
+                                   std::vector<int>& backup) {
     const auto& reg = chip.REG();
     bridge.write_bridge_register(vyri2c::SC18IM704PWJ::CST::REG_PORT_CONF_1, PORT_CONF_1_MONITORING);
-    auto backup = bridge.read_n_registers(0, static_cast<int>(reg.get_register_count()));
+    backup = bridge.read_n_registers(0, static_cast<int>(reg.get_register_count()));
 
     bridge.write_register(reg["APM"], byte_of(chip.APM_setter(true, true, true, true, "power", MONITORING_APM_WINDOW)));
     bridge.write_register(reg["APMACC"], 0);
@@ -64,7 +64,6 @@ std::vector<int> configure_chip_for_monitoring(vyri2c::SC18IM704PWJ& bridge, con
     bridge.write_register(reg["IRQEN1"], byte_of(enables[1]));
     bridge.read_register(reg["IRQFLG1"]);
     bridge.write_register(reg["CTRL"], 1);
-    return backup;
 }
 
 bool interrupt_ready(vyri2c::SC18IM704PWJ& bridge) { return (bridge.read_gpio_port() & 1) != 0; }

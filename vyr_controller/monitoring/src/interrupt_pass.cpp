@@ -85,6 +85,7 @@ public:
             const double power = current_mA / 1000 * vsto * duty;
             state_.accumulator_w[CHG5V] += power;
             state_.accumulator_j[CHG5V] += power * MONITORING_APM_WINDOW / 1000;
+            out_.power_w[CHG5V] = power;
             show("APM_W_CHG5V", engineering(power));
             show("APM_J_ACC_CHG5V", engineering(state_.accumulator_j[CHG5V]));
         }
@@ -103,6 +104,7 @@ public:
         field(record_, "APM_" + name + "_RAW") = raw;
 
         const double power = static_cast<double>(raw) * alpha;
+        out_.power_w[x] = power;
         show("APM_W_" + name, engineering(power));
         field(record_, "APM_" + name + "_W") = scientific_or_zero(power);
         if (power != 0.0 && x != LOAD) total_w_ = total_w_.as_number() + power;
@@ -145,7 +147,9 @@ public:
     }
 
     void storage(const std::vector<int>& block) {
-        const auto text = vyr_panels::displayed_text(chip_.STO_to_voltage(block[STO_CODE]), formats_.sto_meas);
+        const Value voltage = chip_.STO_to_voltage(block[STO_CODE]);
+        out_.storage_v = voltage.as_number();
+        const auto text = vyr_panels::displayed_text(voltage, formats_.sto_meas);
         show("STO_MEAS", text);
         field(record_, "STO") = text;
     }
@@ -221,6 +225,7 @@ PassOutput interrupt_pass(vyri2c::I2cDriver& bridge, const vyri2c::VYR58641B& ch
 
     if (!inputs.data_logging) record = init_data_log_dict();
     auto out = pass.finish(inputs.data_logging && field(record, "TIME") != Value(0));
+    out.elapsed_s = static_cast<double>((t_current - *state.t_init).count()) / NS_PER_S;
     out.status = decode_chip_status(chip, status[0], status[1], block[APMERR_CODE]);
     return out;
 }

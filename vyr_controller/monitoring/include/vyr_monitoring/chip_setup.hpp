@@ -10,11 +10,12 @@
 namespace vyr_monitoring {
 
 // The set-up after the bridge is open: GPIO configuration frame (0x57 0x02 0x54 0x50), the
-// 49-byte backup (returned), APM 0x1F, APMACC 0, TEMPPROTECT 1, the four temperature limits, the
-// 116 ms to 233 ms MPPT rewrite of each source, a 0.1 s pause on the clock, IRQEN0/IRQEN1 for
-// APMDONE alone, the IRQFLG1 read and CTRL 1. Bridge errors pass through.
-std::vector<int> configure_chip_for_monitoring(vyri2c::SC18IM704PWJ& bridge, const vyri2c::VYR58641B& chip,
-                                               vyri2c::Clock& clock);
+// 49-byte backup, APM 0x1F, APMACC 0, TEMPPROTECT 1, the four temperature limits, the 116 ms to
+// 233 ms MPPT rewrite of each source, a 0.1 s pause on the clock, IRQEN0/IRQEN1 for APMDONE alone,
+// the IRQFLG1 read and CTRL 1. The backup is stored as soon as it is read, so that a set-up that
+// fails half-way still leaves the registers to write back. Bridge errors pass through.
+void configure_chip_for_monitoring(vyri2c::SC18IM704PWJ& bridge, const vyri2c::VYR58641B& chip, vyri2c::Clock& clock,
+                                   std::vector<int>& backup);
 
 // The GPIO read frame: the chip's interrupt line (GPIO0) is high.
 bool interrupt_ready(vyri2c::SC18IM704PWJ& bridge);

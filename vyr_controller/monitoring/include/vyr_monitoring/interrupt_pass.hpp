@@ -43,6 +43,12 @@ struct PassOutput {
     bool append_row = false;
     // STATUS0 and STATUS1 as read after the window, APMERR of the window's block.
     ChipStatus status;
+    // The window's figures as numbers, for plots and the energy ledger: seconds since the run's
+    // time base, the powers in W (SRC1, SRC2, LOAD, CHG5V; the charger's 0 when it did not
+    // charge) and the storage voltage.
+    double elapsed_s = 0;
+    std::array<double, 4> power_w{};
+    double storage_v = 0;
 };
 
 // One pass: IRQFLG1 read, the 16-register block from APM0SRC1, CHG5V, SRC1REGU0 and SRC2REGU0
