@@ -1,4 +1,6 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <csignal>
@@ -104,9 +106,11 @@ std::vector<double> numbers_of(const std::string& line) {
     return numbers;
 }
 
-// The lines after the header, each with every column's value.
+// The lines after the header, each with every column's value; the run's summary follows an empty
+// line.
 std::vector<std::vector<double>> passes_of(const std::string& out) {
-    const auto lines = lines_of(out);
+    const auto summary_at = out.find("\n\n");
+    const auto lines = lines_of(summary_at == std::string::npos ? out : out.substr(0, summary_at + 1));
     EXPECT_FALSE(lines.empty());
     if (lines.empty()) return {};
     EXPECT_EQ(lines[0], HEADER);
@@ -162,6 +166,12 @@ TEST(VyrctlMonitor, PrintsOneLinePerWindowAndGivesTheChipItsRegistersBack) {
         EXPECT_GT(pass[TEMP_C], -40.0);
     }
     EXPECT_EQ(sim.writable_registers(), before);
+    const std::string summary = run.out.substr(run.out.find("\n\n") + 2);
+    EXPECT_EQ(summary.rfind("Run summary\n", 0), 0u) << summary;
+    EXPECT_NE(summary.find(fmt::format("windows           {} received, {} expected, 0 missed", passes.size(),
+                                       passes.size())),
+              std::string::npos)
+        << summary;
 }
 
 TEST(VyrctlMonitor, ItsHelpExplainsEveryColumn) {
@@ -211,6 +221,9 @@ TEST(VyrctlMonitor, LogsEachWindowAfterTheFirstWithTheConfigurationBeside) {
                 << "row " << i << " is the window printed on line " << i + 1;
         }
         EXPECT_FALSE(std::filesystem::exists(base + ".csv"));
+        const auto summary = nlohmann::json::parse(read_file(base + "_summary.json"));
+        EXPECT_EQ(summary["windows"]["received"], passes.size());
+        EXPECT_GT(summary["channels"]["SRC1"]["energy_j"].get<double>(), 0.0);
 
         const auto config = lines_of(read_file(base + "_config.txt"));
         ASSERT_GE(config.size(), 10u);

@@ -21,6 +21,9 @@
 #include "run_signals.hpp"
 #include "vyr_monitoring/chip_setup.hpp"
 #include "vyr_monitoring/data_log.hpp"
+#include "vyr_monitoring/energy_ledger.hpp"
+#include "vyr_monitoring/run_summary_file.hpp"
+#include "vyr_monitoring/run_summary_text.hpp"
 #include "vyr_monitoring/data_logging_record.hpp"
 #include "vyr_monitoring/interrupt_pass.hpp"
 #include "vyr_monitoring/monitoring_settings.hpp"
@@ -182,6 +185,7 @@ private:
                 const vyri2c::Nanos now = ctx_.clock.now();
                 const auto pass =
                     vyr_monitoring::interrupt_pass(bridge, chip_, state_, record_, inputs_, formats_, now);
+                ledger_.add_pass(state_, pass.storage_v, now);
                 line_.update(pass.displays);
                 ctx_.out << line_.text(now - *state_.t_init) << std::endl;
                 if (pass.append_row && log)
@@ -189,6 +193,9 @@ private:
             }
             ctx_.clock.sleep_for(MONITORING_PAUSE);
         }
+        const auto summary = ledger_.summary();
+        ctx_.out << "\n" << vyr_monitoring::run_summary_text(summary) << std::flush;
+        if (log) vyr_monitoring::write_run_summary(vyr_monitoring::summary_file(log->names()), summary);
     }
 
     Context& ctx_;
@@ -199,6 +206,7 @@ private:
     vyr_monitoring::MonitoringFormats formats_;
     vyri2c::Value record_;
     MonitorLine line_;
+    vyr_monitoring::EnergyLedger ledger_;
 };
 
 }  // namespace
