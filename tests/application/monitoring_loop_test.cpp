@@ -467,6 +467,10 @@ private slots:
         const std::string config = file_text(std::filesystem::current_path() / "run1_config.txt");
         QVERIFY(config.starts_with("TIMESTAMP_AT_START: \""));
         QVERIFY(config.find("APM: 0x1F") != std::string::npos);
+        // The summary counts every window, the first included, which the CSV leaves out.
+        const std::string summary = file_text(std::filesystem::current_path() / "run1_summary.json");
+        const auto rows = std::count(csv.begin(), csv.end(), '\n') - 1;
+        QVERIFY2(summary.find("\"received\": " + std::to_string(rows + 1)) != std::string::npos, summary.c_str());
 
         // Cancelling the name switches logging off for the run.
         made.dialogs->file_answers.push_back(std::nullopt);

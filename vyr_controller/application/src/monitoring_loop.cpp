@@ -16,6 +16,7 @@
 #include "vyr_controller/framework/control_factories.hpp"
 #include "vyr_monitoring/chip_setup.hpp"
 #include "vyr_monitoring/data_logging_record.hpp"
+#include "vyr_monitoring/run_summary_file.hpp"
 #include "vyr_monitoring/events_log.hpp"
 #include "vyr_monitoring/monitoring_settings.hpp"
 #include "vyr_panels/nb_format.hpp"
@@ -195,8 +196,10 @@ void VYR58641_GUI::monitoring_iteration() {
                                   apm_control("ALPHA_LOAD").text_variable().get()};
             inputs.data_logging = data_logging_checkvar->get();
             const auto& vyr = dynamic_cast<const vyri2c::VYR58641B&>(*CONSTANTS.VYR_I2C);
+            const vyri2c::Nanos now = monitoring_clock->now();
             const auto output = vyr_monitoring::interrupt_pass(*run_->bridge, vyr, run_->state, run_->record, inputs,
-                                                               run_->formats, monitoring_clock->now());
+                                                               run_->formats, now);
+            run_->ledger.add_pass(run_->state, output.storage_v, now);
             for (const auto& [id, text] : output.displays) apm_control(id.c_str()).text_variable().set(text);
             ++run_->windows;
             if (output.status.monitor_error()) ++run_->monitor_error_windows;
@@ -320,7 +323,18 @@ bool VYR58641_GUI::close_despite_unrestored_registers() {
     return !unrestored_registers_backup || dialogs().ask_question("Quit", CLOSE_WITH_UNRESTORED_REGISTERS);
 }
 
+void VYR58641_GUI::write_run_summary() {
+    if (!run_ || !run_->data_log || run_->windows == 0) return;
+    const auto file = vyr_monitoring::summary_file(run_->data_log->names());
+    try {
+        vyr_monitoring::write_run_summary(file, run_->ledger.summary());
+    } catch (const vyri2c::VyrError& e) {
+        dialogs().show_error("Error", "The run's summary could not be written:\n" + vyri2c::describe(e));
+    }
+}
+
 void VYR58641_GUI::monitoring_clean_up() {
+    write_run_summary();
     run_.reset();
     monitoring_running = false;
     for (const char* id : RUN_ENTRIES) vyr_framework::widget_disable_and_gray(id, controls_list_apm, "normal");

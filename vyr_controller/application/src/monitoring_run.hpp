@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "vyr_monitoring/data_log.hpp"
+#include "vyr_monitoring/energy_ledger.hpp"
 #include "vyr_monitoring/interrupt_pass.hpp"
 #include "vyr_monitoring/run_state.hpp"
 #include "vyri2c/bridges/sc18im704pwj.hpp"
@@ -29,6 +30,8 @@ struct MonitoringRun {
     // Windows measured, and those the monitor flagged with errors.
     int windows = 0;
     int monitor_error_windows = 0;
+    // The whole run's energies, for its summary.
+    vyr_monitoring::EnergyLedger ledger;
 };
 
 }  // namespace vyr_application

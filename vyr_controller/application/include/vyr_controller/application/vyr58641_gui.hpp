@@ -148,6 +148,8 @@ private:
     void restore_and_clean_up();
     // A bridge failure ends the run without a restore; the backup waits for the restore offer.
     void lose_kit(const vyri2c::BridgeError& failure);
+    // B_summary.json beside the run's data log, when it logged a window.
+    void write_run_summary();
     void monitoring_clean_up();
     void update_lost_kit_offer();
     // Whether a close may go on while a lost kit's registers wait to be restored (it asks).
