@@ -1,0 +1,357 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLogValueAxis>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "plots_test_support.hpp"
+#include "vyri2c/core/errors.hpp"
+
+using plots_test::Window;
+using vyr_plots::TimeRange;
+
+namespace {
+
+constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
+
+// A pixel of the image within a small distance of the colour, as antialiased lines keep it.
+bool has_colour(const QImage& image, QColor colour) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+                    std::abs(pixel.blue() - colour.blue()) <
+                24)
+                return true;
+        }
+    return false;
+}
+
+bool uniform(const QImage& image) {
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != first) return false;
+    return true;
+}
+
+void choose_span(const Window& window, const char* text) {
+    auto* span = window.plots->findChild<QComboBox*>("PLOT_SPAN");
+    span->setCurrentIndex(span->findText(text));
+}
+
+void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+}  // namespace
+
+class PlotsWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void a_day_renders_with_its_series() {
+        const auto folder = plots_test::enter_test_folder();
+        Window window;
+        window.plots->start_run();
+        window.plots->set_storage_thresholds(vyr_plots::StorageThresholds{2.6, 3.0, 4.1});
+        choose_span(window, "All");
+        window.add_synthetic_passes(0, 370'000);
+        window.plots->redraw();
+        QTest::qWait(20);
+        const QImage image = window.plots->grab().toImage();
+        QVERIFY(image.save(QString::fromStdString((folder / "day.png").string())));
+        QVERIFY(!uniform(image));
+        QVERIFY(has_colour(image, QColor(0x1f, 0x77, 0xb4)));  // SRC1
+        QVERIFY(has_colour(image, QColor(0xd6, 0x27, 0x28)));  // STO
+        click(window.plots->findChild<QCheckBox*>("POWER_LOG_AXIS"));
+        QTest::qWait(20);
+        const QImage log_image = window.plots->grab().toImage();
+        QVERIFY(log_image.save(QString::fromStdString((folder / "day_log.png").string())));
+        QVERIFY(has_colour(log_image, QColor(0xff, 0x7f, 0x0e)));  // SRC2
+    }
+
+    void passes_redraw_at_most_two_points_per_pixel_column() {
+        Window window;
+        window.plots->start_run();
+        choose_span(window, "All");
+        window.add_synthetic_passes(0, 100'000);
+        QVERIFY(window.drawn("POWER_CHART", "SRC1").empty());
+        QTRY_COMPARE(window.drawn("POWER_CHART", "SRC1").size(), std::size_t{1});
+        const int columns = static_cast<int>(window.chart("POWER_CHART")->plotArea().width());
+        const TimeRange range = window.plots->visible_range();
+        QCOMPARE(range.t1, fixtures::synthetic_time(99'999));
+        const double column = (range.t1 - range.t0) / columns;
+        for (const char* name : {"SRC1", "SRC2", "LOAD", "CHG5V"}) {
+            const auto pieces = window.drawn("POWER_CHART", name);
+            QCOMPARE(pieces.size(), std::size_t{1});
+            QVERIFY2(pieces[0]->count() <= 2 * columns && pieces[0]->count() >= columns / 2, name);
+            QVERIFY(pieces[0]->at(0).x() < range.t0 + column);
+            QVERIFY(pieces[0]->at(pieces[0]->count() - 1).x() > range.t1 - column);
+        }
+        QCOMPARE(window.drawn("STORAGE_CHART", "STO").size(), std::size_t{1});
+    }
+
+    void passes_in_a_burst_are_drawn_once() {
+        Window window;
+        window.plots->start_run();
+        QTest::qWait(2 * vyr_plots::PlotsWindow::REDRAW_INTERVAL_MS);
+        const int before = window.plots->redraw_count();
+        window.add_synthetic_passes(0, 1000);
+        QCOMPARE(window.plots->redraw_count(), before);
+        QTRY_COMPARE(window.plots->redraw_count(), before + 1);
+        QTest::qWait(3 * vyr_plots::PlotsWindow::REDRAW_INTERVAL_MS);
+        QCOMPARE(window.plots->redraw_count(), before + 1);
+    }
+
+    void passes_for_a_second_redraw_about_ten_times() {
+        Window window;
+        window.plots->start_run();
+        const int before = window.plots->redraw_count();
+        QElapsedTimer clock;
+        clock.start();
+        for (std::size_t i = 0; clock.elapsed() < 1000; ++i) {
+            window.add_synthetic_passes(i, 1);
+            QTest::qWait(5);
+        }
+        const int redraws = window.plots->redraw_count() - before;
+        QVERIFY2(redraws >= 5 && redraws <= 11, QByteArray::number(redraws));
+    }
+
+    void a_break_is_not_joined() {
+        Window window;
+        window.plots->start_run();
+        for (std::size_t i = 0; i < 100; ++i) {
+            auto values = fixtures::synthetic_pass(i);
+            if (i == 50) values[0] = NAN_VALUE;
+            window.plots->add_pass(fixtures::synthetic_time(i), values, {});
+        }
+        window.plots->redraw();
+        const auto pieces = window.drawn("POWER_CHART", "SRC1");
+        QCOMPARE(pieces.size(), std::size_t{2});
+        QCOMPARE(pieces[0]->at(pieces[0]->count() - 1).x(), fixtures::synthetic_time(49));
+        QCOMPARE(pieces[1]->at(0).x(), fixtures::synthetic_time(51));
+        QCOMPARE(window.drawn("POWER_CHART", "SRC2").size(), std::size_t{1});
+    }
+
+    void a_log_axis_leaves_zeros_out() {
+        Window window;
+        window.plots->start_run();
+        for (std::size_t i = 0; i < 100; ++i) {
+            auto values = fixtures::synthetic_pass(i);
+            values[1] = i >= 40 && i < 60 ? 0.0 : 1e-3 * static_cast<double>(i + 1);
+            values[3] = 0;
+            window.plots->add_pass(fixtures::synthetic_time(i), values, {});
+        }
+        auto* log = window.plots->findChild<QCheckBox*>("POWER_LOG_AXIS");
+        click(log);
+        QVERIFY(qobject_cast<QLogValueAxis*>(window.chart("POWER_CHART")->axes(Qt::Vertical).value(0)) != nullptr);
+        const auto pieces = window.drawn("POWER_CHART", "SRC2");
+        QCOMPARE(pieces.size(), std::size_t{2});
+        for (const QLineSeries* piece : pieces)
+            for (const QPointF& point : piece->points()) QVERIFY(point.y() > 0);
+        QVERIFY(window.drawn("POWER_CHART", "CHG5V").empty());
+
+        click(log);
+        QVERIFY(qobject_cast<QValueAxis*>(window.chart("POWER_CHART")->axes(Qt::Vertical).value(0)) != nullptr);
+        QCOMPARE(window.drawn("POWER_CHART", "SRC2").size(), std::size_t{1});
+        QCOMPARE(window.drawn("POWER_CHART", "CHG5V").size(), std::size_t{1});
+    }
+
+    void span_follow_and_pause_move_the_view() {
+        Window window;
+        window.plots->start_run();
+        window.add_synthetic_passes(0, 4000);
+        const double first = fixtures::synthetic_time(0);
+        double last = fixtures::synthetic_time(3999);
+        choose_span(window, "1 min");
+        QCOMPARE(window.plots->visible_range(), (TimeRange{last - 60, last}));
+
+        auto* follow = window.plots->findChild<QCheckBox*>("PLOT_FOLLOW");
+        click(follow);
+        window.add_synthetic_passes(4000, 1000);
+        window.plots->redraw();
+        QCOMPARE(window.plots->visible_range(), (TimeRange{last - 60, last}));
+        const auto pieces = window.drawn("POWER_CHART", "SRC1");
+        // The line goes on to the first point beyond the span, and no further.
+        QVERIFY(pieces[0]->at(pieces[0]->count() - 1).x() < last + 1.5 * fixtures::PASS_INTERVAL_S);
+
+        click(follow);
+        last = fixtures::synthetic_time(4999);
+        QCOMPARE(window.plots->visible_range(), (TimeRange{last - 60, last}));
+
+        choose_span(window, "All");
+        QCOMPARE(window.plots->visible_range(), (TimeRange{first, last}));
+
+        choose_span(window, "10 min");
+        auto* scroll = window.plots->findChild<QScrollBar*>("PLOT_SCROLL");
+        QVERIFY(scroll->isEnabled());
+        scroll->setValue(1000);
+        QVERIFY(!follow->isChecked());
+        QTRY_COMPARE(window.plots->visible_range(), (TimeRange{100, 700}));
+    }
+
+    void the_readout_names_each_shown_series_value() {
+        Window window;
+        window.plots->start_run();
+        for (double t : {1.0, 2.0, 3.0}) window.plots->add_pass(t, {1e-3 * t, 0, 2.5e-3, NAN_VALUE, 3.3}, {});
+        window.plots->redraw();
+        QCOMPARE(window.plots->readout_text(2.2),
+                 QString("t = 2.200 s    SRC1 2.00 mW    SRC2 0 W    LOAD 2.50 mW    CHG5V —    STO 3.30 V"));
+        QCOMPARE(window.plots->readout_text(5.0),
+                 QString("t = 5.000 s    SRC1 —    SRC2 —    LOAD —    CHG5V —    STO —"));
+        click(window.plots->findChild<QCheckBox*>("SHOW_SRC2"));
+        QCOMPARE(window.plots->readout_text(1.0),
+                 QString("t = 1.000 s    SRC1 1.00 mW    LOAD 2.50 mW    CHG5V —    STO 3.30 V"));
+    }
+
+    void the_pointer_shows_the_readout() {
+        Window window;
+        window.plots->start_run();
+        choose_span(window, "All");
+        for (double t : {1.0, 2.0, 3.0}) window.plots->add_pass(t, {1e-3 * t, 0, 2.5e-3, 0, 3.3}, {});
+        window.plots->redraw();
+        auto* view = window.plots->findChild<QChartView*>("STORAGE_CHART");
+        const QRectF area = view->chart()->plotArea();
+        const TimeRange range = window.plots->visible_range();
+        const double x = area.left() + (2.0 - range.t0) / (range.t1 - range.t0) * area.width();
+        QTest::mouseMove(view->viewport(), view->mapFromScene(QPointF(x, area.center().y())));
+        const QString text = window.plots->findChild<QLabel*>("PLOT_READOUT")->text();
+        QVERIFY2(std::abs(text.section(' ', 2, 2).toDouble() - 2.0) < 0.01, qPrintable(text));
+        QCOMPARE(text.section("    ", 1), window.plots->readout_text(2.0).section("    ", 1));
+    }
+
+    void thresholds_are_level_lines() {
+        Window window;
+        window.plots->start_run();
+        window.add_synthetic_passes(0, 100);
+        window.plots->set_storage_thresholds(vyr_plots::StorageThresholds{2.6, 3.0, 4.1});
+        const TimeRange range = window.plots->visible_range();
+        const auto vovdis = window.drawn("STORAGE_CHART", "VOVDIS 2.60 V");
+        QCOMPARE(vovdis.size(), std::size_t{1});
+        QCOMPARE(vovdis[0]->points(), (QList<QPointF>{{range.t0, 2.6}, {range.t1, 2.6}}));
+        QCOMPARE(window.drawn("STORAGE_CHART", "VOVCH 4.10 V").size(), std::size_t{1});
+        auto* vchrdy = window.plots->findChild<QCheckBox*>("SHOW_VCHRDY");
+        QCOMPARE(vchrdy->text(), QString("VCHRDY 3.00 V"));
+        click(vchrdy);
+        QVERIFY(window.drawn("STORAGE_CHART", "VCHRDY 3.00 V").empty());
+        click(vchrdy);
+        QCOMPARE(window.drawn("STORAGE_CHART", "VCHRDY 3.00 V").size(), std::size_t{1});
+        window.plots->set_storage_thresholds(std::nullopt);
+        QVERIFY(window.drawn("STORAGE_CHART", "VOVDIS 2.60 V").empty());
+        QVERIFY(!window.plots->findChild<QCheckBox*>("SHOW_VOVDIS")->isVisible());
+    }
+
+    void the_ledger_shows_the_summary_and_the_storage_balance() {
+        Window window;
+        window.plots->start_run();
+        vyr_monitoring::RunSummary summary;
+        summary.duration_s = 233;
+        summary.windows_received = 990;
+        summary.channels = {vyr_monitoring::ChannelEnergy{1.0, 200}, vyr_monitoring::ChannelEnergy{0.5, 200},
+                            vyr_monitoring::ChannelEnergy{0.8, 200}, vyr_monitoring::ChannelEnergy{0.2, 233}};
+        summary.storage_start_v = 3.0;
+        summary.storage_end_v = 3.3;
+        window.plots->add_pass(1, fixtures::synthetic_pass(0), summary);
+        window.plots->redraw();
+        const auto label = [&](const char* id) { return window.plots->findChild<QLabel*>(id)->text(); };
+        QCOMPARE(label("LEDGER_DURATION"), QString("3 min 53 s"));
+        QCOMPARE(label("LEDGER_SRC1_J"), QString("1.00 J"));
+        QCOMPARE(label("LEDGER_SRC1_W"), QString("5.00 mW"));
+        QCOMPARE(label("LEDGER_HARVESTED_J"), QString("1.50 J"));
+        QCOMPARE(label("LEDGER_LOAD_J"), QString("800 mJ"));
+        QCOMPARE(label("LEDGER_CHG5V_J"), QString("200 mJ"));
+        QCOMPARE(label("LEDGER_NET_J"), QString("900 mJ"));
+        QCOMPARE(label("LEDGER_STORAGE_V"), QString("3.00 V → 3.30 V"));
+        QCOMPARE(label("LEDGER_STORAGE_J"), QString("—"));
+        QCOMPARE(label("LEDGER_WINDOWS_EXPECTED"), QString("1000"));
+        QCOMPARE(label("LEDGER_WINDOWS_MISSED"), QString("10"));
+        QVERIFY(window.plots->findChild<QLabel*>("LEDGER_WINDOWS_MISSED")->property("highlighted").toBool());
+
+        auto* capacitance = window.plots->findChild<QLineEdit*>("STORAGE_CAPACITANCE_F");
+        QTest::keyClicks(capacitance, "0.1");
+        QCOMPARE(label("LEDGER_STORAGE_J"), QString("94.5 mJ"));
+        QCOMPARE(label("LEDGER_STORAGE_MINUS_NET_J"), QString("-806 mJ"));
+        QCOMPARE(window.plots->storage_capacitance(), std::optional(0.1));
+        capacitance->setText("-2");
+        QCOMPARE(label("LEDGER_STORAGE_J"), QString("—"));
+        QVERIFY(!capacitance->toolTip().isEmpty());
+        QCOMPARE(window.plots->storage_capacitance(), std::optional<double>());
+
+        summary.windows_received = 1000;
+        window.plots->add_pass(2, fixtures::synthetic_pass(1), summary);
+        window.plots->redraw();
+        QCOMPARE(label("LEDGER_WINDOWS_MISSED"), QString("0"));
+        QVERIFY(!window.plots->findChild<QLabel*>("LEDGER_WINDOWS_MISSED")->property("highlighted").toBool());
+    }
+
+    void passes_outside_a_run_are_refused() {
+        Window window;
+        QVERIFY_THROWS_EXCEPTION(vyri2c::AssertionError, window.add_synthetic_passes(0, 1));
+        window.plots->start_run();
+        window.add_synthetic_passes(0, 10);
+        window.plots->end_run();
+        QVERIFY(!window.plots->running());
+        QCOMPARE(window.drawn("POWER_CHART", "SRC1").size(), std::size_t{1});
+        QVERIFY_THROWS_EXCEPTION(vyri2c::AssertionError, window.add_synthetic_passes(10, 1));
+    }
+
+    void export_writes_png_and_svg() {
+        const auto folder = plots_test::enter_test_folder();
+        Window window;
+        window.plots->start_run();
+        window.add_synthetic_passes(0, 5000);
+        auto& dialogs = *window.dialogs;
+        dialogs.file_answers = {folder / "charts.png", folder / "charts.svg", std::nullopt};
+        auto* button = window.plots->findChild<QPushButton*>("PLOT_EXPORT");
+        for (int i = 0; i < 3; ++i) click(button);
+        QCOMPARE(dialogs.file_requests.size(), std::size_t{3});
+        QCOMPARE(dialogs.file_requests[0].default_extension, std::string(".png"));
+        QCOMPARE(dialogs.file_requests[0].initial_folder, folder);
+        QVERIFY(dialogs.messages.empty());
+
+        QImage png;
+        QVERIFY(png.load(QString::fromStdString((folder / "charts.png").string())));
+        const int width = window.plots->findChild<QChartView*>("POWER_CHART")->viewport()->width();
+        QCOMPARE(png.width(), width);
+        QVERIFY(!uniform(png));
+        QVERIFY(has_colour(png, QColor(0x1f, 0x77, 0xb4)));
+        QFile svg(QString::fromStdString((folder / "charts.svg").string()));
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        const QByteArray text = svg.readAll();
+        QVERIFY(text.startsWith("<?xml") || text.startsWith("<svg"));
+        QVERIFY(text.contains("<svg") && text.contains("</svg>"));
+        QVERIFY(text.contains("Elapsed time"));
+        QCOMPARE(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+    }
+
+    void export_failures_are_told() {
+        const auto folder = plots_test::enter_test_folder();
+        Window window;
+        auto& dialogs = *window.dialogs;
+        dialogs.file_answers = {folder / "charts.jpg", folder / "missing" / "charts.png"};
+        auto* button = window.plots->findChild<QPushButton*>("PLOT_EXPORT");
+        click(button);
+        click(button);
+        const std::string name = (folder / "charts.jpg").string();
+        const std::string missing = (folder / "missing" / "charts.png").string();
+        using Message = vyr_framework::RecordingDialogs::Message;
+        QCOMPARE(dialogs.messages.size(), std::size_t{2});
+        QCOMPARE(dialogs.messages[0],
+                 (Message{"error", "Export", "A chart export is a .png or .svg file, not " + name + "."}));
+        QCOMPARE(dialogs.messages[1],
+                 (Message{"error", "Export", "Cannot write " + missing + ": No such file or directory."}));
+        QVERIFY(!std::filesystem::exists(folder / "charts.jpg"));
+    }
+};
+
+QTEST_MAIN(PlotsWindowTest)
+#include "plots_window_test.moc"

@@ -1,0 +1,92 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QStringList>
+#include <QTest>
+#include <string>
+
+#include "plots_test_support.hpp"
+#include "vyr_monitoring/data_log_replay.hpp"
+#include "vyr_monitoring/data_logging_record.hpp"
+#include "vyri2c/core/errors.hpp"
+
+using plots_test::Window;
+
+namespace {
+
+// A data log row: TIME, the sources' and the load's W and J, the storage voltage, the temperature.
+std::string row(double time, double src1_w, double src2_w, double load_w, double joules, double sto,
+                double temperature) {
+    const auto text = [](double value) { return QString::number(value, 'g', 10); };
+    const QStringList fields = {text(time),   "100",        text(src1_w), text(joules), "200",
+                                text(src2_w), text(joules), text(src1_w + src2_w),      text(2 * joules),
+                                "50",         text(load_w), text(joules / 2),           "1.23",
+                                "CV",         text(sto),    text(temperature)};
+    return (fields.join(',') + "\r\n").toStdString();
+}
+
+// Two segments: the second starts when TIME goes back, as after an energy reset.
+vyr_monitoring::ReplayedLog two_segment_log() {
+    std::string csv;
+    for (const char* field : vyr_monitoring::DATA_LOGGING_FIELDS) csv += std::string(csv.empty() ? "" : ",") + field;
+    csv += "\r\n";
+    for (int i = 1; i <= 20; ++i) csv += row(0.233 * i, 1e-3, 2e-3, 5e-4, 0.01 * i, 3.0 + 0.01 * i, 25.0 + 0.1 * i);
+    for (int i = 1; i <= 10; ++i) csv += row(0.233 * i, 1e-3, 2e-3, 5e-4, 0.01 * i, 3.2, 27.0);
+    return vyr_monitoring::parse_data_log(csv);
+}
+
+}  // namespace
+
+class ReplayTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void a_replay_shows_the_logs_segments_read_only() {
+        const auto folder = plots_test::enter_test_folder();
+        Window window;
+        window.plots->show_replay(two_segment_log(), "/logs/run1_data.csv");
+        QVERIFY(window.plots->windowTitle().contains("run1_data.csv"));
+        QVERIFY(window.plots->replaying());
+        QCOMPARE(window.plots->findChild<QComboBox*>("PLOT_SPAN")->currentText(), QString("All"));
+
+        for (const char* name : {"SRC1", "SRC2", "SRC1+SRC2", "LOAD"})
+            QCOMPARE(window.drawn("POWER_CHART", name).size(), std::size_t{2});
+        const auto storage = window.drawn("STORAGE_CHART", "STO");
+        QCOMPARE(storage.size(), std::size_t{2});
+        QCOMPARE(storage[0]->count(), 20);
+        // The second segment goes on where the first ended.
+        QCOMPARE(storage[1]->at(0).x(), 0.233 * 20 + 0.233);
+        QVERIFY(window.plots->findChild<QChartView*>("TEMPERATURE_CHART")->isVisible());
+        QCOMPARE(window.drawn("TEMPERATURE_CHART", "Temperature").size(), std::size_t{2});
+        QVERIFY(window.plots->findChild<QCheckBox*>("SHOW_CHG5V") == nullptr);
+        QCOMPARE(window.plots->readout_text(0.233),
+                 QString("t = 0.233 s    SRC1 1.00 mW    SRC2 2.00 mW    SRC1+SRC2 3.00 mW    LOAD 500 µW    "
+                         "STO 3.01 V    Temperature 25.1 °C"));
+
+        const auto label = [&](const char* id) { return window.plots->findChild<QLabel*>(id)->text(); };
+        QCOMPARE(label("LEDGER_CHG5V_J"), QString("not logged"));
+        QCOMPARE(label("LEDGER_SRC1_J"), QString("300 mJ"));
+        QCOMPARE(label("LEDGER_WINDOWS_RECEIVED"), QString("30"));
+        QCOMPARE(label("LEDGER_STORAGE_V"), QString("3.01 V → 3.20 V"));
+        QVERIFY_THROWS_EXCEPTION(vyri2c::AssertionError, window.add_synthetic_passes(0, 1));
+
+        QTest::qWait(20);
+        QVERIFY(window.plots->grab().save(QString::fromStdString((folder / "replay.png").string())));
+    }
+
+    void a_run_after_a_replay_is_live_again() {
+        Window window;
+        window.plots->show_replay(two_segment_log(), "run1_data.csv");
+        window.plots->start_run();
+        QVERIFY(!window.plots->replaying());
+        QVERIFY(!window.plots->windowTitle().contains("run1_data.csv"));
+        QVERIFY(!window.plots->findChild<QChartView*>("TEMPERATURE_CHART")->isVisible());
+        QVERIFY(window.drawn("POWER_CHART", "SRC1").empty());
+        window.add_synthetic_passes(0, 10);
+        window.plots->redraw();
+        QCOMPARE(window.drawn("POWER_CHART", "CHG5V").size(), std::size_t{1});
+    }
+};
+
+QTEST_MAIN(ReplayTest)
+#include "replay_test.moc"

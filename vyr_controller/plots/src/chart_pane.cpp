@@ -1,0 +1,260 @@
+// A chart's axes, lines, plot area and pointer cursor.
+#include "chart_pane.hpp"
+
+#include <QChart>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGraphicsLineItem>
+#include <QLegend>
+#include <QLogValueAxis>
+#include <QValueAxis>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace vyr_plots {
+
+namespace {
+
+constexpr int GAP = 6;
+// The widest label the value axes write: "%.3g" of a negative number in exponent form.
+const QString WIDEST_VALUE_LABEL = QStringLiteral("-8.88e-08");
+// The time axis' label steps, in seconds: minutes and hours rather than 1-2-5 where the span is
+// long enough for them; beyond a day, whole days.
+constexpr std::array<double, 25> TIME_STEPS = {0.01, 0.02,  0.05,  0.1,   0.2,   0.5,   1,     2,     5,
+                                               10,   15,    30,    60,    120,   300,   600,   900,   1800,
+                                               3600, 7200, 10800, 14400, 21600, 43200, 86400};
+// About this many pixels between two time labels, and between two value labels.
+constexpr double PIXELS_PER_TIME_LABEL = 90;
+constexpr double PIXELS_PER_VALUE_LABEL = 45;
+// The log axis' decades when there is nothing positive to show.
+constexpr double EMPTY_LOG_LOW = 1e-6;
+constexpr double EMPTY_LOG_HIGH = 1;
+
+double time_step(double span, double pixels) {
+    const double wanted = span / std::max(2.0, pixels / PIXELS_PER_TIME_LABEL);
+    for (double step : TIME_STEPS)
+        if (step >= wanted) return step;
+    return std::ceil(wanted / TIME_STEPS.back()) * TIME_STEPS.back();
+}
+
+// The smallest of 1, 2 and 5 times a power of ten that is at least wanted.
+double value_step(double wanted) {
+    const double decade = std::pow(10.0, std::floor(std::log10(wanted)));
+    for (double factor : {1.0, 2.0, 5.0})
+        if (factor * decade >= wanted) return factor * decade;
+    return 10 * decade;
+}
+
+// Qt Charts makes a graphics item per tick at every change: between the two calls the axis must
+// not hold a large range at a small interval, which would mean thousands of ticks.
+void set_ticks(QValueAxis& axis, double low, double high, double step) {
+    if (step >= axis.tickInterval()) {
+        axis.setTickInterval(step);
+        axis.setRange(low, high);
+    } else {
+        axis.setRange(low, high);
+        axis.setTickInterval(step);
+    }
+}
+
+QAbstractAxis* value_axis(bool log, const QString& title) {
+    QAbstractAxis* axis = nullptr;
+    if (log) {
+        auto* log_axis = new QLogValueAxis;
+        log_axis->setBase(10);
+        log_axis->setLabelFormat(QStringLiteral("%.0e"));
+        axis = log_axis;
+    } else {
+        auto* linear = new QValueAxis;
+        linear->setLabelFormat(QStringLiteral("%.3g"));
+        linear->setTickType(QValueAxis::TicksDynamic);
+        linear->setTickAnchor(0);
+        axis = linear;
+    }
+    axis->setTitleText(title);
+    return axis;
+}
+
+}  // namespace
+
+ChartPane::ChartPane(const QString& object_name, const QString& value_title, bool from_zero, QWidget* parent)
+    : chart_(new QChart), time_axis_(new QValueAxis), value_title_(value_title), from_zero_(from_zero) {
+    chart_->setAnimationOptions(QChart::NoAnimation);
+    chart_->setBackgroundRoundness(0);
+    chart_->setMargins(QMargins(GAP, GAP, GAP, GAP));
+    // Placed with the plot area: Qt Charts lays out no legend around a plot area of our own.
+    chart_->legend()->detachFromChart();
+    chart_->legend()->setBackgroundVisible(false);
+    view_ = new PlotView(chart_, parent);
+    view_->setObjectName(object_name);
+    view_->setAccessibleName(value_title);
+    view_->on_resized = [this] {
+        place_plot_area();
+        if (on_resized) on_resized();
+    };
+
+    time_axis_->setTitleText(QStringLiteral("Elapsed time (s)"));
+    time_axis_->setTickType(QValueAxis::TicksDynamic);
+    time_axis_->setTickAnchor(0);
+    chart_->addAxis(time_axis_, Qt::AlignBottom);
+    value_axis_ = value_axis(false, value_title_);
+    chart_->addAxis(value_axis_, Qt::AlignLeft);
+    set_time_labels_shown(false);
+
+    cursor_ = new QGraphicsLineItem(chart_);
+    cursor_->setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine));
+    cursor_->setZValue(100);
+    cursor_->hide();
+}
+
+// The lines go before the chart that holds their series.
+ChartPane::~ChartPane() { lines_.clear(); }
+
+ChartPane::Line& ChartPane::add_line(const QString& name, const QPen& pen) {
+    auto line = std::make_unique<Line>();
+    line->lines = std::make_unique<ChannelLines>(*chart_, name, pen, time_axis_, value_axis_);
+    lines_.push_back(std::move(line));
+    return *lines_.back();
+}
+
+void ChartPane::remove_line(const Line& line) {
+    std::erase_if(lines_, [&line](const std::unique_ptr<Line>& held) { return held.get() == &line; });
+}
+
+void ChartPane::set_log_axis(bool log) {
+    if (log == log_) return;
+    log_ = log;
+    QAbstractAxis* replaced = value_axis_;
+    value_axis_ = value_axis(log, value_title_);
+    chart_->addAxis(value_axis_, Qt::AlignLeft);
+    // A log axis refuses the zeros a linear one was drawing: the next draw fills the lines again.
+    for (const auto& line : lines_) {
+        line->lines->clear();
+        line->lines->set_y_axis(value_axis_);
+    }
+    chart_->removeAxis(replaced);
+    delete replaced;
+    place_plot_area();
+}
+
+void ChartPane::set_legend_shown(bool shown) {
+    chart_->legend()->setVisible(shown);
+    place_plot_area();
+}
+
+void ChartPane::set_time_labels_shown(bool shown) {
+    time_axis_->setLabelsVisible(shown);
+    time_axis_->setTitleVisible(shown);
+    time_labels_shown_ = shown;
+    place_plot_area();
+}
+
+// The gutters come from the fonts, not from the labels of the moment, so that stacked charts keep
+// one plot-area width and a time lines up in all of them; the labels cannot make the plot area
+// jump either.
+void ChartPane::place_plot_area() {
+    const QFontMetrics value_labels(value_axis_->labelsFont());
+    const QFontMetrics value_title(value_axis_->titleFont());
+    const QFontMetrics time_labels(time_axis_->labelsFont());
+    const QFontMetrics time_title(time_axis_->titleFont());
+    QLegend* legend = chart_->legend();
+    const QSizeF size = chart_->size();
+    const double left = GAP + value_title.height() + value_labels.horizontalAdvance(WIDEST_VALUE_LABEL) + 3 * GAP;
+    const double legend_height = legend->isVisible() ? QFontMetrics(legend->font()).height() + 2 * GAP : 0.0;
+    legend->setGeometry(QRectF(left, GAP, std::max(1.0, size.width() - left - GAP), legend_height));
+    // The top value label is centred on the plot area's top edge; Qt Charts leaves out a label
+    // that would stick out of the chart.
+    const double top = GAP + legend_height + value_labels.height() + GAP;
+    // Half of the last time label stands out beyond the plot area's right edge.
+    const double right = GAP + time_labels.horizontalAdvance(QStringLiteral("888888")) / 2.0;
+    const double bottom = GAP + (time_labels_shown_ ? time_labels.height() + time_title.height() + 3 * GAP : GAP);
+    chart_->setPlotArea(QRectF(left, top, std::max(1.0, size.width() - left - right),
+                               std::max(1.0, size.height() - top - bottom)));
+}
+
+void ChartPane::draw(TimeRange range) {
+    range_ = range;
+    const int columns = std::max(1, static_cast<int>(chart_->plotArea().width()));
+    std::vector<std::optional<vyr_monitoring::SeriesView>> views(lines_.size());
+    ValueExtent extent;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const Line& line = *lines_[i];
+        if (!line.lines->shown()) continue;
+        if (line.source != nullptr) {
+            views[i] = line.source->view(range.t0, range.t1, columns);
+            ChannelLines::widen(extent, *views[i], range, log_);
+        } else if (line.level && (!log_ || *line.level > 0)) {
+            extent.add(*line.level);
+        }
+    }
+
+    const double step = time_step(range.t1 - range.t0, columns);
+    set_ticks(*time_axis_, range.t0, range.t1, step);
+    const int decimals = step >= 1 ? 0 : step >= 0.1 ? 1 : 2;
+    time_axis_->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
+    set_value_range(extent);
+
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        Line& line = *lines_[i];
+        if (views[i] && line.lines->shown())
+            line.lines->draw(*views[i], range, columns, log_);
+        else if (line.level && line.lines->shown() && (!log_ || *line.level > 0))
+            line.lines->draw_level(range.t0, range.t1, *line.level);
+        else
+            line.lines->clear();
+    }
+}
+
+void ChartPane::set_value_range(const ValueExtent& extent) {
+    if (log_) {
+        auto* axis = static_cast<QLogValueAxis*>(value_axis_);
+        if (extent.empty) {
+            axis->setRange(EMPTY_LOG_LOW, EMPTY_LOG_HIGH);
+            return;
+        }
+        const double low = std::pow(10.0, std::floor(std::log10(extent.low)));
+        double high = std::pow(10.0, std::ceil(std::log10(extent.high)));
+        if (high <= low) high = low * 10;
+        axis->setRange(low, high);
+        return;
+    }
+    auto* axis = static_cast<QValueAxis*>(value_axis_);
+    double low = extent.empty ? 0 : extent.low;
+    double high = extent.empty ? 1 : extent.high;
+    if (from_zero_) {
+        low = std::min(low, 0.0);
+        high = std::max(high, 0.0);
+    }
+    if (high == low) {
+        const double half = low == 0 ? 1 : std::abs(low) * 0.1;
+        low = from_zero_ && low == 0 ? low : low - half;
+        high += half;
+    }
+    // The axis ends on labelled ticks, a little beyond the extremes.
+    const double step = value_step((high - low) / std::max(2.0, chart_->plotArea().height() / PIXELS_PER_VALUE_LABEL));
+    low = std::floor(low / step) * step;
+    high = std::ceil(high / step) * step;
+    set_ticks(*axis, low, high, step);
+}
+
+void ChartPane::settle() { QCoreApplication::sendPostedEvents(chart_, QEvent::LayoutRequest); }
+
+std::optional<double> ChartPane::time_at(double x) const {
+    const QRectF area = chart_->plotArea();
+    if (x < area.left() || x > area.right()) return std::nullopt;
+    return range_.t0 + (x - area.left()) / area.width() * (range_.t1 - range_.t0);
+}
+
+void ChartPane::show_cursor(std::optional<double> t) {
+    const QRectF area = chart_->plotArea();
+    if (!t || *t < range_.t0 || *t > range_.t1 || !(range_.t1 > range_.t0)) {
+        cursor_->hide();
+        return;
+    }
+    const double x = area.left() + (*t - range_.t0) / (range_.t1 - range_.t0) * area.width();
+    cursor_->setLine(x, area.top(), x, area.bottom());
+    cursor_->show();
+}
+
+}  // namespace vyr_plots

@@ -1,0 +1,86 @@
+// One chart of the charts window: lines of series and of levels against the shared time axis and
+// a value axis that is linear or logarithmic.
+#pragma once
+
+#include <QPen>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "channel_lines.hpp"
+#include "plot_view.hpp"
+#include "vyr_controller/plots/time_window.hpp"
+#include "vyr_monitoring/series_pyramid.hpp"
+
+QT_BEGIN_NAMESPACE
+class QAbstractAxis;
+class QChart;
+class QGraphicsLineItem;
+class QValueAxis;
+class QWidget;
+QT_END_NAMESPACE
+
+namespace vyr_plots {
+
+class ChartPane {
+public:
+    // What a line draws: a series, a horizontal level, or nothing while it has neither.
+    struct Line {
+        std::unique_ptr<ChannelLines> lines;
+        const vyr_monitoring::SeriesPyramid* source = nullptr;
+        std::optional<double> level;
+    };
+
+    // from_zero: the linear value axis always includes 0 (powers, not voltages).
+    ChartPane(const QString& object_name, const QString& value_title, bool from_zero, QWidget* parent);
+    ~ChartPane();
+    ChartPane(const ChartPane&) = delete;
+    ChartPane& operator=(const ChartPane&) = delete;
+
+    PlotView* view() const { return view_; }
+    QChart* chart() const { return chart_; }
+
+    Line& add_line(const QString& name, const QPen& pen);
+    void remove_line(const Line& line);
+
+    void set_log_axis(bool log);
+    bool log_axis() const { return log_; }
+    // Only the bottom chart labels the shared time axis.
+    void set_time_labels_shown(bool shown);
+    // A chart of one series says what it is in its axis title and needs no legend.
+    void set_legend_shown(bool shown);
+
+    // Every shown line over the range at one view column per pixel of the plot area.
+    void draw(TimeRange range);
+
+    // Lays the chart out now rather than when the event loop next runs, for a picture taken at
+    // once.
+    void settle();
+
+    // The time under x in chart coordinates; nothing outside the plot area.
+    std::optional<double> time_at(double x) const;
+    // A vertical line at t, or none.
+    void show_cursor(std::optional<double> t);
+
+    std::function<void()> on_resized;
+
+private:
+    void place_plot_area();
+    void set_value_range(const ValueExtent& extent);
+
+    PlotView* view_;
+    QChart* chart_;
+    QValueAxis* time_axis_;
+    QAbstractAxis* value_axis_;
+    QGraphicsLineItem* cursor_;
+    QString value_title_;
+    bool from_zero_;
+    bool log_ = false;
+    bool time_labels_shown_ = false;
+    TimeRange range_;
+    std::vector<std::unique_ptr<Line>> lines_;
+};
+
+}  // namespace vyr_plots

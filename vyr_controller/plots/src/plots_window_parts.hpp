@@ -1,0 +1,101 @@
+// What the charts window is made of: its controls, charts and ledger, the series it shows and
+// the state of its view.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QTimer>
+#include <array>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "chart_pane.hpp"
+#include "ledger_panel.hpp"
+#include "plot_channels.hpp"
+#include "vyr_controller/plots/plots_window.hpp"
+#include "vyr_controller/plots/time_window.hpp"
+
+QT_BEGIN_NAMESPACE
+class QCheckBox;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+QT_END_NAMESPACE
+
+namespace vyr_plots {
+
+// The scroll bar moves the span in tenths of a second.
+inline constexpr double SCROLL_STEPS_PER_S = 10;
+// The readout while the pointer is on no chart.
+inline const QString POINTER_HINT = QStringLiteral("Point at a chart to read its values.");
+
+// A check box named by its id, its label and its help.
+QCheckBox* labelled_check_box(const QString& text, const QString& id, const QString& help, QWidget* parent);
+
+struct PlotsWindow::Parts {
+    // A line and its check box.
+    struct Channel {
+        QString name;
+        QString unit;
+        ChartPane* pane = nullptr;
+        ChartPane::Line* line = nullptr;
+        QCheckBox* box = nullptr;
+    };
+
+    explicit Parts(PlotsWindow& owner) : window(owner) {}
+
+    // Once, when the window is made.
+    void build_controls();
+    void build_threshold_boxes();
+    void connect_controls();
+
+    void add_threshold_lines();
+    void show_channels(const std::vector<ChannelSpec>& specs);
+    void schedule_redraw();
+    void redraw();
+    void update_scroll_bar(std::optional<TimeRange> extent);
+    void redraw_pointer();
+    void export_to_file();
+
+    ChartPane* pane(PaneId id) const;
+    std::vector<ChartPane*> shown_panes() const;
+    const vyr_monitoring::SeriesPyramid* source(std::size_t series) const;
+    std::optional<TimeRange> data_extent() const;
+
+    PlotsWindow& window;
+    std::shared_ptr<vyr_framework::Dialogs> dialogs;
+    std::unique_ptr<vyr_monitoring::RunSeries> run = std::make_unique<vyr_monitoring::RunSeries>();
+    std::optional<vyr_monitoring::ReplayedLog> replay;
+    bool running = false;
+    // What the ledger is to show at the next redraw.
+    std::optional<vyr_monitoring::RunSummary> summary;
+
+    std::unique_ptr<ChartPane> power;
+    std::unique_ptr<ChartPane> storage;
+    std::unique_ptr<ChartPane> temperature;
+    std::vector<Channel> channels;
+    std::array<Channel, THRESHOLD_COUNT> threshold_lines;
+
+    QComboBox* span = nullptr;
+    QCheckBox* follow = nullptr;
+    QCheckBox* log_axis = nullptr;
+    QPushButton* export_button = nullptr;
+    QScrollBar* scroll = nullptr;
+    QHBoxLayout* series_row = nullptr;
+    QLabel* readout = nullptr;
+    LedgerPanel* ledger = nullptr;
+
+    TimeWindow time_window;
+    TimeRange visible;
+    QTimer redraw_timer;
+    QElapsedTimer since_redraw;
+    int redraws = 0;
+    // The pane under the pointer and the pointer's x in its chart's coordinates.
+    std::optional<std::pair<ChartPane*, double>> pointer;
+};
+
+}  // namespace vyr_plots
