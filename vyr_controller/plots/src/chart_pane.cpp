@@ -189,6 +189,9 @@ void ChartPane::draw(TimeRange range) {
         }
     }
 
+    // Every change of an axis' range lays out every series again, at a cost in each point; empty,
+    // they cost nothing until their new points come.
+    for (const auto& line : lines_) line->lines->clear();
     const double step = time_step(range.t1 - range.t0, columns);
     set_ticks(*time_axis_, range.t0, range.t1, step);
     const int decimals = step >= 1 ? 0 : step >= 0.1 ? 1 : 2;

@@ -14,7 +14,7 @@ namespace {
 using vyr_monitoring::LogChannel;
 using vyr_monitoring::RunChannel;
 
-constexpr qreal LINE_WIDTH = 1.5;
+constexpr qreal LINE_WIDTH = 1;
 
 constexpr std::size_t run_channel(RunChannel channel) { return static_cast<std::size_t>(channel); }
 constexpr std::size_t log_channel(LogChannel channel) { return static_cast<std::size_t>(channel); }
