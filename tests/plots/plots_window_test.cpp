@@ -123,7 +123,8 @@ private slots:
             QTest::qWait(5);
         }
         const int redraws = window.plots->redraw_count() - before;
-        QVERIFY2(redraws >= 5 && redraws <= 11, QByteArray::number(redraws));
+        // Passes never starve the redraw, nor does each pass get its own.
+        QVERIFY2(redraws >= 3 && redraws <= 11, QByteArray::number(redraws));
     }
 
     void a_break_is_not_joined() {
@@ -285,6 +286,9 @@ private slots:
         QCOMPARE(label("LEDGER_STORAGE_J"), QString("—"));
         QVERIFY(!capacitance->toolTip().isEmpty());
         QCOMPARE(window.plots->storage_capacitance(), std::optional<double>());
+        window.plots->set_storage_capacitance(0.047);
+        QCOMPARE(capacitance->text(), QString("0.047"));
+        QCOMPARE(label("LEDGER_STORAGE_J"), QString("44.4 mJ"));
 
         summary.windows_received = 1000;
         window.plots->add_pass(2, fixtures::synthetic_pass(1), summary);

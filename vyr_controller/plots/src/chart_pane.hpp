@@ -46,7 +46,6 @@ public:
     void remove_line(const Line& line);
 
     void set_log_axis(bool log);
-    bool log_axis() const { return log_; }
     // Only the bottom chart labels the shared time axis.
     void set_time_labels_shown(bool shown);
     // A chart of one series says what it is in its axis title and needs no legend.

@@ -42,9 +42,11 @@ public:
     ~PlotsWindow() override;
 
     void start_run();
-    // t: seconds since the run started on its monotonic clock, never going back; values in
-    // RunChannel order, W and V; a value that is not finite breaks its series there. The ledger
-    // panel shows summary, with the window's own capacitance entry. AssertionError outside a run.
+    // t: seconds since the run started on its monotonic clock, never going back (not the energy
+    // time base, which an energy reset moves back: a time that goes back is an AssertionError);
+    // values in RunChannel order, W and V; a value that is not finite breaks its series there. The
+    // ledger panel shows summary, with the window's own capacitance entry. AssertionError outside
+    // a run.
     void add_pass(double t, const std::array<double, vyr_monitoring::RUN_CHANNEL_COUNT>& values,
                   const vyr_monitoring::RunSummary& summary);
     void end_run();
