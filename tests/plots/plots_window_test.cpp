@@ -333,7 +333,8 @@ private slots:
         const QByteArray text = svg.readAll();
         QVERIFY(text.startsWith("<?xml") || text.startsWith("<svg"));
         QVERIFY(text.contains("<svg") && text.contains("</svg>"));
-        QVERIFY(text.contains("Elapsed time"));
+        QVERIFY(text.contains(">Elapsed time (s)<"));
+        QVERIFY(text.contains(">SRC1<"));  // the legend
         QCOMPARE(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
     }
 

@@ -241,7 +241,11 @@ void ChartPane::set_value_range(const ValueExtent& extent) {
     set_ticks(*axis, low, high, step);
 }
 
-void ChartPane::settle() { QCoreApplication::sendPostedEvents(chart_, QEvent::LayoutRequest); }
+// The legend, detached, lays its markers out on its own request.
+void ChartPane::settle() {
+    QCoreApplication::sendPostedEvents(chart_, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(chart_->legend(), QEvent::LayoutRequest);
+}
 
 std::optional<double> ChartPane::time_at(double x) const {
     const QRectF area = chart_->plotArea();
