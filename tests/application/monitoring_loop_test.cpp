@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "application_window.hpp"
+#include "vyr_controller/plots/plots_window.hpp"
 #include "vyri2c/bridges/connection_failure.hpp"
 #include "vyri2c/chips/vyr58641b.hpp"
 
@@ -525,6 +526,40 @@ private slots:
                  QString::fromStdString(gui().CONSTANTS.ERROR_I2C_NOT_CONNECTED).replace('\n', ' ') + ' ' +
                      QString::fromStdString(vyri2c::port_lost(vyrsim::SIM_PORT_NAME)));
         for (int i : {1, 2, 3, 4, 5}) QCOMPARE(row.match(rows[i]).captured(4), QString());
+    }
+
+    void the_charts_follow_the_run_and_a_data_log_replays_in_a_window_of_its_own() {
+        const auto folder = std::filesystem::current_path();
+        gui().data_logging_checkvar->set(true);
+        made.dialogs->file_answers.push_back(folder / "run1.csv");
+        click_start_stop();
+        run_for(1500ms);
+        // The displays' time base moves back; the charts' time axis must not.
+        gui().reset_energy_accumulator_button->click();
+        run_for(1s);
+        click_start_stop();
+        run_for(50ms);
+        QVERIFY(made.dialogs->messages.empty());
+        QVERIFY(gui().plots_window != nullptr);
+        QVERIFY(gui().plots_window->readout_text(2.0).contains("SRC1"));
+        gui().plots_button->click();
+        QVERIFY(gui().plots_window->isVisible());
+
+        made.dialogs->file_answers.push_back(folder / "run1_data.csv");
+        gui().open_data_log_button->click();
+        // The charts window has no meta-object of its own, so it is found by its name.
+        const auto windows = gui().findChildren<QWidget*>("PLOTS_WINDOW", Qt::FindDirectChildrenOnly);
+        QCOMPARE(windows.size(), qsizetype{2});
+        QVERIFY(std::any_of(windows.begin(), windows.end(), [](QWidget* w) {
+            return static_cast<vyr_plots::PlotsWindow*>(w)->replaying() && w->isVisible();
+        }));
+
+        std::ofstream(folder / "other_data.csv") << "TIME,SOMETHING\r\n1.000,2\r\n";
+        made.dialogs->file_answers.push_back(folder / "other_data.csv");
+        gui().open_data_log_button->click();
+        QCOMPARE(made.dialogs->messages.size(), std::size_t{1});
+        QVERIFY(made.dialogs->messages.front().text.starts_with("This file is no data log of a run:\n"));
+        QVERIFY(made.dialogs->messages.front().text.find("line 1") != std::string::npos);
     }
 
     void the_monitoring_entries_come_back_at_the_next_start() {

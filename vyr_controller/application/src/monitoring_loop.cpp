@@ -15,6 +15,8 @@
 #include "vyr_controller/framework/busy_pointer.hpp"
 #include "vyr_controller/framework/control_factories.hpp"
 #include "vyr_monitoring/chip_setup.hpp"
+#include "vyr_controller/plots/plots_window.hpp"
+#include "vyr_controller/plots/storage_thresholds.hpp"
 #include "vyr_monitoring/data_logging_record.hpp"
 #include "vyr_monitoring/run_summary_file.hpp"
 #include "vyr_monitoring/events_log.hpp"
@@ -136,6 +138,7 @@ bool VYR58641_GUI::start_monitoring_run() {
                                                       run_->state.registers_backup);
         // Its own backup would be the set-up an earlier run left behind, not the user's registers.
         if (unrestored_registers_backup) run_->state.registers_backup = *unrestored_registers_backup;
+        start_plots();
         monitoring_running = true;
         start_stop_apm_button->setText("Running, click to stop...");
         run_->record = vyr_monitoring::init_data_log_dict();
@@ -151,9 +154,9 @@ bool VYR58641_GUI::start_monitoring_run() {
             }
         }
         run_->state.timestamp_at_start = local_timestamp();
+        run_->started_at = monitoring_clock->now();
         if (run_->data_log) {
             run_->events_log = vyr_monitoring::events_log_name(run_->data_log->names());
-            run_->started_at = monitoring_clock->now();
             vyr_monitoring::append_run_event(*run_->events_log, run_->state.timestamp_at_start, vyri2c::Nanos{0},
                                              RunEvent::START);
         }
@@ -200,6 +203,11 @@ void VYR58641_GUI::monitoring_iteration() {
             const auto output = vyr_monitoring::interrupt_pass(*run_->bridge, vyr, run_->state, run_->record, inputs,
                                                                run_->formats, now);
             run_->ledger.add_pass(run_->state, output.storage_v, now);
+            // The run's own time, which an energy reset does not move back.
+            live_plots().add_pass(std::chrono::duration<double>(now - run_->started_at).count(),
+                                  {output.power_w[0], output.power_w[1], output.power_w[2], output.power_w[3],
+                                   output.storage_v},
+                                  run_->ledger.summary());
             for (const auto& [id, text] : output.displays) apm_control(id.c_str()).text_variable().set(text);
             ++run_->windows;
             if (output.status.monitor_error()) ++run_->monitor_error_windows;
@@ -323,6 +331,18 @@ bool VYR58641_GUI::close_despite_unrestored_registers() {
     return !unrestored_registers_backup || dialogs().ask_question("Quit", CLOSE_WITH_UNRESTORED_REGISTERS);
 }
 
+void VYR58641_GUI::start_plots() {
+    auto& plots = live_plots();
+    plots.start_run();
+    // The run leaves the storage thresholds as they were; a backup code without a voltage only
+    // costs the lines.
+    try {
+        plots.set_storage_thresholds(vyr_plots::storage_thresholds(run_->state.registers_backup));
+    } catch (const vyri2c::VyrError&) {
+        plots.set_storage_thresholds(std::nullopt);
+    }
+}
+
 void VYR58641_GUI::write_run_summary() {
     if (!run_ || !run_->data_log || run_->windows == 0) return;
     const auto file = vyr_monitoring::summary_file(run_->data_log->names());
@@ -335,6 +355,7 @@ void VYR58641_GUI::write_run_summary() {
 
 void VYR58641_GUI::monitoring_clean_up() {
     write_run_summary();
+    if (plots_window != nullptr && plots_window->running()) plots_window->end_run();
     run_.reset();
     monitoring_running = false;
     for (const char* id : RUN_ENTRIES) vyr_framework::widget_disable_and_gray(id, controls_list_apm, "normal");

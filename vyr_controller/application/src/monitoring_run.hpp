@@ -21,8 +21,10 @@ struct MonitoringRun {
     vyri2c::Value record;
     vyr_monitoring::MonitoringFormats formats;
     std::optional<vyr_monitoring::DataLog> data_log;
-    // Beside the data log, when there is one; elapsed times count from started_at.
+    // Beside the data log, when there is one.
     std::optional<std::filesystem::path> events_log;
+    // The events' elapsed times and the charts' time axis count from here; an energy reset moves
+    // the displays' time base, not this.
     vyri2c::Nanos started_at{};
     // Resets asked with the buttons during this run (not the ones every run starts with).
     bool power_reset_asked = false;

@@ -115,20 +115,24 @@ void VYR58641_GUI::monitoring_tab_init() {
     bind_right_clic_event(data_logging_checkbutton, "MONTAB_DATALOG");
     column.addWidget(data_logging_checkbutton, 4, 0, 1, 2, Qt::AlignLeft);
 
+    plots_button = button(5, "Plots", "MONTAB_PLOTS");
+    open_data_log_button = button(6, "Open data log...", "MONTAB_OPEN_LOG");
+    connect(plots_button, &QPushButton::clicked, this, [this] { show_plots(); });
+    connect(open_data_log_button, &QPushButton::clicked, this, [this] { open_data_log(); });
+
     // Shown only after a run that lost the kit, until its registers are restored.
     lost_kit_label = wrapped_label(right_column, LOST_KIT_TEXT);
     lost_kit_label->setObjectName("MONTAB_LOST_KIT");
     lost_kit_label->setStyleSheet("color: #c62828;");
-    column.addWidget(lost_kit_label, 5, 0, 1, 2, Qt::AlignLeft);
-    restore_registers_button = vyr_framework::add_button(column, 6, "Restore registers", "MONTAB_RESTORE_REGISTERS",
-                                                         CONSTANTS.BUTTON_WIDTH);
+    column.addWidget(lost_kit_label, 7, 0, 1, 2, Qt::AlignLeft);
+    restore_registers_button = button(8, "Restore registers", "MONTAB_RESTORE_REGISTERS");
     connect(restore_registers_button, &QPushButton::clicked, this, [this] { restore_lost_kit_registers(); });
     update_lost_kit_offer();
 
     // Plain text keeps the indentation of the list.
     monitoring_tab_info_label = wrapped_label(right_column, MONITORING_TAB_INFO);
-    column.addWidget(monitoring_tab_info_label, 7, 0, 1, 2, Qt::AlignLeft);
-    column.setRowStretch(8, 1);
+    column.addWidget(monitoring_tab_info_label, 9, 0, 1, 2, Qt::AlignLeft);
+    column.setRowStretch(10, 1);
 
     restore_monitoring_entries();
     notebook->addTab(main_frame, "Monitoring");

@@ -20,6 +20,10 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
+namespace vyr_plots {
+class PlotsWindow;
+}
+
 namespace vyr_monitoring {
 enum class RunEvent;
 }
@@ -90,6 +94,13 @@ public:
     // written back in one burst from address 0; the connection box when the kit still does not
     // answer.
     void restore_lost_kit_registers();
+    // The charts window of the runs, made when first needed; it follows every run, shown or not.
+    vyr_plots::PlotsWindow& live_plots();
+    // "Plots": shows the charts window.
+    void show_plots();
+    // "Open data log...": a B_data.csv in a read-only charts window of its own; an "Error" box
+    // naming the line when the file is no data log.
+    void open_data_log();
     // config_monitoring.yaml in the configuration folder; problems go to the console only.
     void save_monitoring_entries();
     void restore_monitoring_entries();
@@ -120,6 +131,9 @@ public:
     // Shown while a lost kit's registers wait to be restored and no run is active.
     QLabel* lost_kit_label = nullptr;
     QPushButton* restore_registers_button = nullptr;
+    QPushButton* plots_button = nullptr;
+    QPushButton* open_data_log_button = nullptr;
+    vyr_plots::PlotsWindow* plots_window = nullptr;
     // The chip's registers from before a run that lost the kit: the chip still holds the monitoring
     // set-up. A later run restores these at its stop rather than its own backup.
     std::optional<std::vector<int>> unrestored_registers_backup;
@@ -148,6 +162,8 @@ private:
     void restore_and_clean_up();
     // A bridge failure ends the run without a restore; the backup waits for the restore offer.
     void lose_kit(const vyri2c::BridgeError& failure);
+    // The charts window follows the run from its start, with the storage thresholds of its backup.
+    void start_plots();
     // B_summary.json beside the run's data log, when it logged a window.
     void write_run_summary();
     void monitoring_clean_up();

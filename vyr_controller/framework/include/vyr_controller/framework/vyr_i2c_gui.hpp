@@ -137,6 +137,8 @@ public:
     void read_raw_registers();
 
     Dialogs& dialogs() { return *dialogs_; }
+    // For windows of their own that ask and tell through the same dialogs.
+    const std::shared_ptr<Dialogs>& shared_dialogs() const { return dialogs_; }
 
     const Constants CONSTANTS;
     bool from_read_yaml = false;
