@@ -6,6 +6,7 @@
 #include <sstream>
 #include <algorithm>
 
+#include "config_variant.hpp"
 #include "scoped_locale.hpp"
 #include "source_tree.hpp"
 #include "vyrctl_runner.hpp"
@@ -249,31 +250,8 @@ TEST(VyrctlRead, OtherBridgesFailWithOneLine) {
     }
 }
 
-namespace {
-
-std::string example_config() { return fixtures::source_file("examples/config_reset.yaml").string(); }
-
-// A copy of the example with some keys given other values (or dropped when the value is empty).
-// Named after the running test: CTest runs the tests as parallel processes sharing one temp folder.
-std::string config_variant(const std::vector<std::pair<std::string, std::string>>& changes) {
-    static int files = 0;
-    std::ifstream in(example_config());
-    std::string path = testing::TempDir() + "/vyrctl_" +
-                       testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                       std::to_string(++files) + ".yaml";
-    std::ofstream out(path);
-    for (std::string line; std::getline(in, line);) {
-        auto changed = std::find_if(changes.begin(), changes.end(),
-                                    [&line](const auto& c) { return line.rfind(c.first + ":", 0) == 0; });
-        if (changed == changes.end())
-            out << line << "\n";
-        else if (!changed->second.empty())
-            out << changed->first << ": " << changed->second << "\n";
-    }
-    return path;
-}
-
-}  // namespace
+using fixtures::config_variant;
+using fixtures::example_config;
 
 TEST(VyrctlImage, ConvertsTheExampleAndReportsFailingConfigurations) {
     auto image = run_vyrctl({"image", example_config()});
