@@ -55,7 +55,8 @@ const std::vector<Pass>& day_of_passes() {
 RunSeries day_of_series() {
     RunSeries series;
     const auto& passes = day_of_passes();
-    for (std::size_t i = 0; i < passes.size(); ++i) series.add_pass(static_cast<double>(i) * WINDOW_S, passes[i]);
+    for (std::size_t i = 0; i < passes.size(); ++i)
+        series.add_pass(static_cast<double>(i) * WINDOW_S, passes[i], false);
     return series;
 }
 
@@ -65,7 +66,7 @@ void BM_AppendPass(benchmark::State& state) {
     RunSeries series;
     std::size_t i = 0;
     for (auto _ : state) {
-        series.add_pass(static_cast<double>(i) * WINDOW_S, passes[i % passes.size()]);
+        series.add_pass(static_cast<double>(i) * WINDOW_S, passes[i % passes.size()], false);
         ++i;
     }
 }
@@ -81,7 +82,7 @@ void BM_SlowestPassOfADay(benchmark::State& state) {
         slowest_s = 0;
         for (std::size_t i = 0; i < passes.size(); ++i) {
             const auto start = std::chrono::steady_clock::now();
-            series.add_pass(static_cast<double>(i) * WINDOW_S, passes[i]);
+            series.add_pass(static_cast<double>(i) * WINDOW_S, passes[i], false);
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             slowest_s = std::max(slowest_s, took.count());
         }

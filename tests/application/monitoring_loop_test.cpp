@@ -1,5 +1,8 @@
 // Monitoring runs of the VYR58641 window on a simulated kit in virtual time: start, iterations,
 // resets, stop, failures, a close during a run and the data log.
+#include <QChart>
+#include <QChartView>
+#include <QXYSeries>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -223,6 +226,15 @@ private slots:
             QVERIFY2(count.hasMatch(), qPrintable(plain_text("MONTAB_MONITOR_ERROR_WINDOWS")));
             QVERIFY(count.captured(2).toInt() >= 7);
             QCOMPARE(count.captured(1).toInt(), c.every_window_flagged ? count.captured(2).toInt() : 0);
+            // The charts window counts the same windows and marks the flagged ones.
+            vyr_plots::PlotsWindow& plots = *gui().plots_window;
+            plots.redraw();
+            QCOMPARE(plots.findChild<QLabel*>("LEDGER_MONITOR_ERROR_WINDOWS")->text(), count.captured(1));
+            int marks = 0;
+            for (const QAbstractSeries* series : plots.findChild<QChartView*>("POWER_CHART")->chart()->series())
+                if (series->objectName() == "MONITOR_ERROR_MARKS")
+                    marks = static_cast<int>(qobject_cast<const QXYSeries*>(series)->count());
+            QVERIFY2((marks > 0) == c.every_window_flagged, c.what);
             grab(c.every_window_flagged ? "monitoring_errors" : "monitoring_status");
             click_start_stop();
             run_for(50ms);

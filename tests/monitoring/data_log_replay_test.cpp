@@ -73,7 +73,7 @@ struct LoggedRun {
         bridge.registers[address("STO")] = sto;
         const auto out = interrupt_pass(bridge, chip(), state, record, inputs, panel_formats(), at(t));
         const double storage_v = 4.8 * sto / 256;
-        ledger.add_pass(state, storage_v, at(t));
+        ledger.add_pass(state, storage_v, at(t), out.status.monitor_error());
         if (!out.append_row) return;
         log.append(record, RUN);
         std::array<double, 3> w{}, j{};
@@ -167,6 +167,7 @@ TEST(DataLogReplay, ALogWrittenByTheRunsReplaysToTheirFigures) {
     const RunSummary run2 = second.ledger.summary();
     EXPECT_EQ(from_log.windows_received, 17);
     EXPECT_FALSE(from_log.channels[CHG5V]);
+    EXPECT_FALSE(from_log.monitor_error_windows) << "a log does not record the monitor's flags";
     for (Converter x : {SRC1, SRC2, LOAD}) {
         const double ledgers = run1.channels[x]->energy_j + run2.channels[x]->energy_j;
         EXPECT_NEAR(from_log.channels[x]->energy_j, ledgers, ledgers * 1e-4) << CONVERTER_NAMES[x];

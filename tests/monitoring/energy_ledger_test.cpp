@@ -52,8 +52,8 @@ struct LedgerRun {
         bridge.registers[first + 1] = (raw >> 8) & 0xFF;
         bridge.registers[first + 2] = raw >> 16;
     }
-    void pass(double seconds) {
-        interrupt_pass(bridge, chip(), state, record, inputs, MonitoringFormats{}, at(seconds));
+    PassOutput pass(double seconds) {
+        return interrupt_pass(bridge, chip(), state, record, inputs, MonitoringFormats{}, at(seconds));
     }
 };
 
@@ -65,9 +65,9 @@ TEST(EnergyLedger, TwoPassesHalfASecondApart) {
     LedgerRun run;
     EnergyLedger ledger(0.1);
     run.pass(0);
-    ledger.add_pass(run.state, 3.0, at(0));
+    ledger.add_pass(run.state, 3.0, at(0), false);
     run.pass(0.5);
-    ledger.add_pass(run.state, 3.1, at(0.5));
+    ledger.add_pass(run.state, 3.1, at(0.5), false);
     const RunSummary s = ledger.summary();
 
     const struct {
@@ -124,7 +124,7 @@ TEST(EnergyLedger, KeepsTheWholeRunThroughResetsAndNewScaleFactors) {
             switch (step.kind) {
                 case PASS:
                     run.pass(step.t);
-                    ledger.add_pass(run.state, 3.6, at(step.t));
+                    ledger.add_pass(run.state, 3.6, at(step.t), false);
                     ++passes;
                     break;
                 case ENERGY_RESET: run.state.reset_energy_accumulator(at(step.t)); break;
@@ -155,12 +155,28 @@ TEST(EnergyLedger, WindowsReceivedAgainstTheElapsedTime) {
     for (const auto& c : cases) {
         EnergyLedger ledger;
         const RunState state;
-        for (int i = 0; i < c.passes; ++i) ledger.add_pass(state, 3.6, at(10 + i * c.step_s));
+        for (int i = 0; i < c.passes; ++i) ledger.add_pass(state, 3.6, at(10 + i * c.step_s), false);
         const RunSummary s = ledger.summary();
         EXPECT_EQ(s.windows_received, c.passes) << c.what;
         EXPECT_EQ(s.windows_expected(), c.expected) << c.what;
         EXPECT_EQ(s.windows_missed(), c.missed) << c.what;
     }
+}
+
+// The flags come from each pass's APMERR byte, as the window and vyrctl feed them.
+TEST(EnergyLedger, CountsTheWindowsTheMonitorFlagged) {
+    LedgerRun run;
+    EnergyLedger ledger;
+    EXPECT_EQ(ledger.summary().monitor_error_windows, 0);
+    const int apmerr[] = {0, 0x30, 0, 0x01, 0x01};
+    for (std::size_t i = 0; i < std::size(apmerr); ++i) {
+        run.bridge.registers[LedgerRun::address("APMERR")] = apmerr[i];
+        const double t = 0.233 * static_cast<double>(i);
+        ledger.add_pass(run.state, 3.6, at(t), run.pass(t).status.monitor_error());
+    }
+    const RunSummary s = ledger.summary();
+    EXPECT_EQ(s.windows_received, 5);
+    EXPECT_EQ(s.monitor_error_windows, 3);
 }
 
 TEST(EnergyLedger, WithoutPassesNothingIsMeasured) {

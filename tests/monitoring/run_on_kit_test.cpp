@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "../vyrsim/sim_bench.hpp"
 #include "vyr_monitoring/chip_setup.hpp"
 #include "vyr_monitoring/data_logging_record.hpp"
+#include "vyr_monitoring/energy_ledger.hpp"
 #include "vyr_monitoring/interrupt_pass.hpp"
 #include "vyr_panels/panel_description.hpp"
 
@@ -15,9 +17,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-vyrsim::KitOptions at_9600_baud() {
+vyrsim::KitOptions at_9600_baud(std::chrono::milliseconds late = 0ms) {
     vyrsim::KitOptions options;
     options.line_rate = true;
+    options.faults.late = late;
     return options;
 }
 
@@ -67,4 +70,44 @@ TEST(RunOnKit, EachWindowGivesOnePassAndTheRestoreUndoesTheStart) {
 
     restore_registers(sim.bridge, state.registers_backup);
     for (const auto& [address, value] : before) EXPECT_EQ(sim.kit->chip().peek(address), value) << address;
+}
+
+// A kit whose replies come late makes every pass outlast its window: the chip finishes windows
+// nobody reads, and the ledger's windows expected against received must show them as the kit
+// counts them.
+TEST(RunOnKit, TheLedgerCountsTheWindowsASlowKitMakesThePassesMiss) {
+    for (const auto late : {0ms, 60ms}) {
+        SimBench sim(at_9600_baud(late));
+        const auto& chip = vyri2c::VYR58641B::get();
+        RunState state;
+        configure_chip_for_monitoring(sim.bridge, chip, *sim.clock, state.registers_backup);
+        auto record = init_data_log_dict();
+        const PassInputs inputs{{"1e-9", "1e-9", "1e-9"}, false};
+        EnergyLedger ledger;
+        const std::int64_t results_before = sim.kit->chip().apm_results();
+
+        const auto end = sim.clock->now() + 30s;
+        while (sim.clock->now() < end) {
+            if (interrupt_ready(sim.bridge)) {
+                const vyri2c::Nanos now = sim.clock->now();
+                const auto out = interrupt_pass(sim.bridge, chip, state, record, inputs, MonitoringFormats{}, now);
+                ledger.add_pass(state, out.storage_v, now, out.status.monitor_error());
+            }
+            sim.clock->sleep_for(50ms);
+        }
+        const RunSummary s = ledger.summary();
+        // The windows the chip finished while the passes ran that no pass read.
+        const std::int64_t unread = sim.kit->chip().apm_results() - results_before - s.windows_received;
+        SCOPED_TRACE(::testing::Message() << late.count() << " ms late: " << s.windows_received << " received, "
+                                          << s.windows_expected() << " expected, " << unread << " unread");
+        ASSERT_GT(s.windows_received, 30000 / 233 / 3);
+        if (late == 0ms) {
+            EXPECT_EQ(s.windows_missed(), 0);
+            EXPECT_LE(unread, 1) << "the last window may end after the last poll";
+        } else {
+            EXPECT_GT(s.windows_missed(), 0);
+            EXPECT_LE(std::abs(s.windows_received + s.windows_missed() - s.windows_expected()), 1);
+            EXPECT_LE(std::abs(s.windows_missed() - unread), 2);
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include <QChartView>
 #include <QDir>
 #include <QLineSeries>
+#include <QScatterSeries>
 #include <QTest>
 #include <filesystem>
 #include <memory>
@@ -49,6 +50,13 @@ struct Window {
             if (line != nullptr && line->name() == channel && line->count() > 0) pieces.push_back(line);
         }
         return pieces;
+    }
+
+    // The marks a chart draws for the windows the chip's monitor flagged.
+    QScatterSeries* marks(const char* chart_name) const {
+        for (QAbstractSeries* series : chart(chart_name)->series())
+            if (series->objectName() == "MONITOR_ERROR_MARKS") return qobject_cast<QScatterSeries*>(series);
+        return nullptr;
     }
 
     // Passes first to first + count - 1 of the synthetic run, each with an empty summary.

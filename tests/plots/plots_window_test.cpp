@@ -276,6 +276,7 @@ private slots:
         QCOMPARE(label("LEDGER_WINDOWS_EXPECTED"), QString("1000"));
         QCOMPARE(label("LEDGER_WINDOWS_MISSED"), QString("10"));
         QVERIFY(window.plots->findChild<QLabel*>("LEDGER_WINDOWS_MISSED")->property("highlighted").toBool());
+        QCOMPARE(label("LEDGER_MONITOR_ERROR_WINDOWS"), QString("—"));
 
         auto* capacitance = window.plots->findChild<QLineEdit*>("STORAGE_CAPACITANCE_F");
         QTest::keyClicks(capacitance, "0.1");
@@ -295,6 +296,45 @@ private slots:
         window.plots->redraw();
         QCOMPARE(label("LEDGER_WINDOWS_MISSED"), QString("0"));
         QVERIFY(!window.plots->findChild<QLabel*>("LEDGER_WINDOWS_MISSED")->property("highlighted").toBool());
+    }
+
+    // Marks at the flagged passes' times, one per pixel column however many windows share it.
+    void monitor_errors_are_marked_on_the_power_chart() {
+        const struct {
+            const char* what;
+            std::size_t every;
+        } cases[] = {{"a window in a thousand", 1000}, {"every window", 1}};
+        for (const auto& c : cases) {
+            Window window;
+            window.plots->start_run();
+            choose_span(window, "All");
+            const std::size_t passes = 100'000;
+            vyr_monitoring::RunSummary summary;
+            summary.monitor_error_windows = 0;
+            for (std::size_t i = 0; i < passes; ++i) {
+                const bool flagged = i % c.every == 0;
+                if (flagged) ++*summary.monitor_error_windows;
+                summary.windows_received = static_cast<std::int64_t>(i + 1);
+                window.plots->add_pass(fixtures::synthetic_time(i), fixtures::synthetic_pass(i), summary, flagged);
+            }
+            window.plots->redraw();
+            const int columns = static_cast<int>(window.chart("POWER_CHART")->plotArea().width());
+            const QScatterSeries* marks = window.marks("POWER_CHART");
+            QVERIFY2(marks != nullptr, c.what);
+            if (c.every == 1) {
+                QVERIFY2(marks->count() <= columns + 1 && marks->count() >= columns - 1, c.what);
+            } else {
+                QCOMPARE(marks->count(), static_cast<int>(passes / c.every));
+                for (int m = 0; m < marks->count(); ++m)
+                    QCOMPARE(marks->at(m).x(), fixtures::synthetic_time(static_cast<std::size_t>(m) * c.every));
+            }
+            const auto* axis = qobject_cast<QValueAxis*>(window.chart("POWER_CHART")->axes(Qt::Vertical).first());
+            QVERIFY2(marks->at(0).y() > axis->min() && marks->at(0).y() < axis->max(), c.what);
+            QVERIFY2(window.marks("STORAGE_CHART")->count() == 0, c.what);
+            auto* ledger = window.plots->findChild<QLabel*>("LEDGER_MONITOR_ERROR_WINDOWS");
+            QCOMPARE(ledger->text(), QString::number(*summary.monitor_error_windows));
+            QVERIFY2(ledger->property("highlighted").toBool(), c.what);
+        }
     }
 
     void passes_outside_a_run_are_refused() {

@@ -67,6 +67,7 @@ private slots:
         QCOMPARE(label("LEDGER_CHG5V_J"), QString("not logged"));
         QCOMPARE(label("LEDGER_SRC1_J"), QString("300 mJ"));
         QCOMPARE(label("LEDGER_WINDOWS_RECEIVED"), QString("30"));
+        QCOMPARE(label("LEDGER_MONITOR_ERROR_WINDOWS"), QString("—"));
         QCOMPARE(label("LEDGER_STORAGE_V"), QString("3.01 V → 3.20 V"));
         QVERIFY_THROWS_EXCEPTION(vyri2c::AssertionError, window.add_synthetic_passes(0, 1));
 
@@ -76,7 +77,10 @@ private slots:
 
     void a_run_after_a_replay_is_live_again() {
         Window window;
+        window.plots->start_run();
+        window.plots->add_pass(1, fixtures::synthetic_pass(0), {}, true);
         window.plots->show_replay(two_segment_log(), "run1_data.csv");
+        QCOMPARE(window.marks("POWER_CHART")->count(), 0);
         window.plots->start_run();
         QVERIFY(!window.plots->replaying());
         QVERIFY(!window.plots->windowTitle().contains("run1_data.csv"));

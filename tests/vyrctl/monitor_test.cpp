@@ -60,10 +60,13 @@ private:
 // The simulated kit on a virtual clock, as port SIM of vyrctl.
 struct MonitorKit {
     std::shared_ptr<EventClock> clock = std::make_shared<EventClock>();
-    std::shared_ptr<vyrsim::Kit> kit = std::make_shared<vyrsim::Kit>(clock);
+    std::shared_ptr<vyrsim::Kit> kit;
     vyri2c::PortCatalogue ports = vyrserial::port_catalogue();
 
-    MonitorKit() { vyrsim::add_simulated_kit(ports, kit); }
+    explicit MonitorKit(vyrsim::KitOptions options = {})
+        : kit(std::make_shared<vyrsim::Kit>(clock, std::move(options))) {
+        vyrsim::add_simulated_kit(ports, kit);
+    }
 
     Outcome vyrctl(const std::vector<std::string>& args) { return fixtures::run_vyrctl(args, ports, *clock); }
 
@@ -168,10 +171,25 @@ TEST(VyrctlMonitor, PrintsOneLinePerWindowAndGivesTheChipItsRegistersBack) {
     EXPECT_EQ(sim.writable_registers(), before);
     const std::string summary = run.out.substr(run.out.find("\n\n") + 2);
     EXPECT_EQ(summary.rfind("Run summary\n", 0), 0u) << summary;
-    EXPECT_NE(summary.find(fmt::format("windows           {} received, {} expected, 0 missed", passes.size(),
-                                       passes.size())),
+    EXPECT_NE(summary.find(fmt::format("windows           {} received, {} expected, 0 missed, 0 with monitor errors\n",
+                                       passes.size(), passes.size())),
               std::string::npos)
         << summary;
+}
+
+// The chip limits the charging current of an overdischarged storage and its monitor flags every
+// window; the summary counts them.
+TEST(VyrctlMonitor, TheSummaryCountsTheWindowsWithMonitorErrors) {
+    vyrsim::KitOptions options;
+    options.model.storage_initial_v = 1.5;
+    options.model.charger_on_s = options.model.charger_period_s;
+    MonitorKit sim(options);
+    const auto run = sim.monitor({"--seconds", "2"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto passes = passes_of(run.out);
+    ASSERT_GE(passes.size(), 7u) << run.out;
+    EXPECT_NE(run.out.find(fmt::format(" 0 missed, {} with monitor errors\n", passes.size())), std::string::npos)
+        << run.out;
 }
 
 TEST(VyrctlMonitor, ItsHelpExplainsEveryColumn) {
@@ -223,6 +241,7 @@ TEST(VyrctlMonitor, LogsEachWindowAfterTheFirstWithTheConfigurationBeside) {
         EXPECT_FALSE(std::filesystem::exists(base + ".csv"));
         const auto summary = nlohmann::json::parse(read_file(base + "_summary.json"));
         EXPECT_EQ(summary["windows"]["received"], passes.size());
+        EXPECT_EQ(summary["windows"]["monitor_errors"], 0);
         EXPECT_GT(summary["channels"]["SRC1"]["energy_j"].get<double>(), 0.0);
 
         const auto config = lines_of(read_file(base + "_config.txt"));

@@ -185,7 +185,7 @@ private:
                 const vyri2c::Nanos now = ctx_.clock.now();
                 const auto pass =
                     vyr_monitoring::interrupt_pass(bridge, chip_, state_, record_, inputs_, formats_, now);
-                ledger_.add_pass(state_, pass.storage_v, now);
+                ledger_.add_pass(state_, pass.storage_v, now, pass.status.monitor_error());
                 line_.update(pass.displays);
                 ctx_.out << line_.text(now - *state_.t_init) << std::endl;
                 if (pass.append_row && log)

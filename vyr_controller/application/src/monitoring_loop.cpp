@@ -202,15 +202,16 @@ void VYR58641_GUI::monitoring_iteration() {
             const vyri2c::Nanos now = monitoring_clock->now();
             const auto output = vyr_monitoring::interrupt_pass(*run_->bridge, vyr, run_->state, run_->record, inputs,
                                                                run_->formats, now);
-            run_->ledger.add_pass(run_->state, output.storage_v, now);
+            const bool monitor_error = output.status.monitor_error();
+            run_->ledger.add_pass(run_->state, output.storage_v, now, monitor_error);
             // The run's own time, which an energy reset does not move back.
             live_plots().add_pass(std::chrono::duration<double>(now - run_->started_at).count(),
                                   {output.power_w[0], output.power_w[1], output.power_w[2], output.power_w[3],
                                    output.storage_v},
-                                  run_->ledger.summary());
+                                  run_->ledger.summary(), monitor_error);
             for (const auto& [id, text] : output.displays) apm_control(id.c_str()).text_variable().set(text);
             ++run_->windows;
-            if (output.status.monitor_error()) ++run_->monitor_error_windows;
+            if (monitor_error) ++run_->monitor_error_windows;
             chip_status_view->show_status(output.status, run_->monitor_error_windows, run_->windows);
             if (output.append_row && run_->data_log) {
                 run_->data_log->append(run_->record, {run_->state.timestamp_at_start, run_->state.alpha_src1_2_load,

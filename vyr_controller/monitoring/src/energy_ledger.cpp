@@ -14,12 +14,13 @@ double seconds(vyri2c::Nanos d) { return static_cast<double>(d.count()) / 1e9; }
 EnergyLedger::EnergyLedger(std::optional<double> storage_capacitance_f)
     : capacitance_f_(checked_capacitance(storage_capacitance_f)) {}
 
-void EnergyLedger::add_pass(const RunState& state, double storage_voltage, vyri2c::Nanos t) {
+void EnergyLedger::add_pass(const RunState& state, double storage_voltage, vyri2c::Nanos t, bool monitor_error) {
     if (passes_ == 0) {
         first_ = t;
         storage_start_v_ = storage_voltage;
     }
     ++passes_;
+    if (monitor_error) ++monitor_error_windows_;
     last_ = t;
     storage_end_v_ = storage_voltage;
     // An energy reset moves the time base and empties the sums: all they hold now came after it.
@@ -39,6 +40,7 @@ void EnergyLedger::add_pass(const RunState& state, double storage_voltage, vyri2
 RunSummary EnergyLedger::summary() const {
     RunSummary summary;
     summary.windows_received = passes_;
+    summary.monitor_error_windows = monitor_error_windows_;
     summary.storage_capacitance_f = capacitance_f_;
     if (passes_ == 0) {
         for (auto& channel : summary.channels) channel = ChannelEnergy{};

@@ -31,9 +31,11 @@ std::string clock_time(double seconds) {
 std::string run_summary_text(const RunSummary& summary) {
     std::string text = "Run summary\n";
     line(text, "duration", fmt::format("{:.3f} s ({})", summary.duration_s, clock_time(summary.duration_s)));
-    line(text, "windows",
-         fmt::format("{} received, {} expected, {} missed", summary.windows_received, summary.windows_expected(),
-                     summary.windows_missed()));
+    std::string windows = fmt::format("{} received, {} expected, {} missed", summary.windows_received,
+                                      summary.windows_expected(), summary.windows_missed());
+    if (summary.monitor_error_windows)
+        windows += fmt::format(", {} with monitor errors", *summary.monitor_error_windows);
+    line(text, "windows", windows);
     for (std::size_t x = 0; x < summary.channels.size(); ++x) {
         const auto& channel = summary.channels[x];
         if (!channel) {

@@ -6,7 +6,9 @@
 #include <QFontMetrics>
 #include <QGraphicsLineItem>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLogValueAxis>
+#include <QScatterSeries>
 #include <QValueAxis>
 #include <algorithm>
 #include <array>
@@ -30,6 +32,11 @@ constexpr double PIXELS_PER_VALUE_LABEL = 45;
 // The log axis' decades when there is nothing positive to show.
 constexpr double EMPTY_LOG_LOW = 1e-6;
 constexpr double EMPTY_LOG_HIGH = 1;
+// The marks sit this fraction of the value axis above its floor, whole within the plot area.
+constexpr double MARK_HEIGHT = 0.03;
+constexpr double MARK_SIZE = 7;
+const QColor MARK_COLOUR(0xc6, 0x28, 0x28);
+const QString MARKS_NAME = QStringLiteral("Monitor error");
 
 double time_step(double span, double pixels) {
     const double wanted = span / std::max(2.0, pixels / PIXELS_PER_TIME_LABEL);
@@ -106,6 +113,17 @@ ChartPane::ChartPane(const QString& object_name, const QString& value_title, boo
     cursor_->setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine));
     cursor_->setZValue(100);
     cursor_->hide();
+
+    marks_ = new QScatterSeries;
+    marks_->setName(MARKS_NAME);
+    marks_->setObjectName(QStringLiteral("MONITOR_ERROR_MARKS"));
+    marks_->setMarkerSize(MARK_SIZE);
+    marks_->setColor(MARK_COLOUR);
+    marks_->setBorderColor(MARK_COLOUR);
+    chart_->addSeries(marks_);
+    marks_->attachAxis(time_axis_);
+    marks_->attachAxis(value_axis_);
+    for (QLegendMarker* marker : chart_->legend()->markers(marks_)) marker->setVisible(false);
 }
 
 // The lines go before the chart that holds their series.
@@ -133,6 +151,9 @@ void ChartPane::set_log_axis(bool log) {
         line->lines->clear();
         line->lines->set_y_axis(value_axis_);
     }
+    marks_->clear();
+    marks_->detachAxis(replaced);
+    marks_->attachAxis(value_axis_);
     chart_->removeAxis(replaced);
     delete replaced;
     place_plot_area();
@@ -192,6 +213,7 @@ void ChartPane::draw(TimeRange range) {
     // Every change of an axis' range lays out every series again, at a cost in each point; empty,
     // they cost nothing until their new points come.
     for (const auto& line : lines_) line->lines->clear();
+    marks_->clear();
     const double step = time_step(range.t1 - range.t0, columns);
     set_ticks(*time_axis_, range.t0, range.t1, step);
     const int decimals = step >= 1 ? 0 : step >= 0.1 ? 1 : 2;
@@ -207,6 +229,35 @@ void ChartPane::draw(TimeRange range) {
         else
             line.lines->clear();
     }
+    draw_marks(columns);
+}
+
+void ChartPane::set_marks(const std::vector<double>* times) { mark_times_ = times; }
+
+// A lookup per pixel column rather than a step per mark: a day of flagged windows costs as much
+// as a few.
+void ChartPane::draw_marks(int columns) {
+    QList<QPointF> points;
+    if (mark_times_ != nullptr && range_.t1 > range_.t0) {
+        double y = 0;
+        if (log_) {
+            const auto* axis = static_cast<QLogValueAxis*>(value_axis_);
+            y = axis->min() * std::pow(axis->max() / axis->min(), MARK_HEIGHT);
+        } else {
+            const auto* axis = static_cast<QValueAxis*>(value_axis_);
+            y = axis->min() + (axis->max() - axis->min()) * MARK_HEIGHT;
+        }
+        const std::vector<double>& times = *mark_times_;
+        const double column_width = (range_.t1 - range_.t0) / columns;
+        auto mark = std::lower_bound(times.begin(), times.end(), range_.t0);
+        while (mark != times.end() && *mark <= range_.t1) {
+            points.append(QPointF(*mark, y));
+            const double next_column = std::floor((*mark - range_.t0) / column_width) + 1;
+            mark = std::lower_bound(mark + 1, times.end(), range_.t0 + next_column * column_width);
+        }
+    }
+    marks_->replace(points);
+    for (QLegendMarker* marker : chart_->legend()->markers(marks_)) marker->setVisible(!points.isEmpty());
 }
 
 void ChartPane::set_value_range(const ValueExtent& extent) {

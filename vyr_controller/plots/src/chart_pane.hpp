@@ -18,6 +18,7 @@ QT_BEGIN_NAMESPACE
 class QAbstractAxis;
 class QChart;
 class QGraphicsLineItem;
+class QScatterSeries;
 class QValueAxis;
 class QWidget;
 QT_END_NAMESPACE
@@ -51,7 +52,12 @@ public:
     // A chart of one series says what it is in its axis title and needs no legend.
     void set_legend_shown(bool shown);
 
-    // Every shown line over the range at one view column per pixel of the plot area.
+    // Red marks near the plot area's floor at these times, ascending, from the next draw on;
+    // none without them. The vector is the caller's and must outlive its use here.
+    void set_marks(const std::vector<double>* times);
+
+    // Every shown line over the range at one view column per pixel of the plot area, and the
+    // marks in it, at most one per pixel column.
     void draw(TimeRange range);
 
     // Lays the chart out now rather than when the event loop next runs, for a picture taken at
@@ -68,12 +74,15 @@ public:
 private:
     void place_plot_area();
     void set_value_range(const ValueExtent& extent);
+    void draw_marks(int columns);
 
     PlotView* view_;
     QChart* chart_;
     QValueAxis* time_axis_;
     QAbstractAxis* value_axis_;
     QGraphicsLineItem* cursor_;
+    QScatterSeries* marks_;
+    const std::vector<double>* mark_times_ = nullptr;
     QString value_title_;
     bool from_zero_;
     bool log_ = false;

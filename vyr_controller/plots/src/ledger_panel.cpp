@@ -18,7 +18,7 @@ namespace {
 
 using vyr_monitoring::Converter;
 
-const char* const MISSED_STYLE = "QLabel { color: white; background: #c62828; font-weight: bold; padding: 0 4px; }";
+const char* const HIGHLIGHT_STYLE = "QLabel { color: white; background: #c62828; font-weight: bold; padding: 0 4px; }";
 const char* const BAD_ENTRY_STYLE = "QLineEdit { border: 2px solid #c62828; }";
 const QString NONE = QStringLiteral("—");
 
@@ -101,6 +101,7 @@ LedgerPanel::LedgerPanel(QWidget* parent) : QGroupBox(QStringLiteral("Energy led
     add_row(QStringLiteral("Windows received"), QStringLiteral("LEDGER_WINDOWS_RECEIVED"));
     add_row(QStringLiteral("Windows expected"), QStringLiteral("LEDGER_WINDOWS_EXPECTED"));
     add_row(QStringLiteral("Windows missed"), QStringLiteral("LEDGER_WINDOWS_MISSED"));
+    add_row(QStringLiteral("With monitor errors"), QStringLiteral("LEDGER_MONITOR_ERROR_WINDOWS"));
     grid_->setRowStretch(grid_->rowCount(), 1);
     refresh();
     // The labels' minimum widths hold any figure, so the ledger never makes the charts jump.
@@ -167,8 +168,14 @@ void LedgerPanel::refresh() {
     const std::int64_t missed = summary_.windows_missed();
     QLabel* missed_label = findChild<QLabel*>(QStringLiteral("LEDGER_WINDOWS_MISSED"));
     missed_label->setText(QString::number(missed));
-    missed_label->setStyleSheet(missed > 0 ? QString::fromLatin1(MISSED_STYLE) : QString());
+    missed_label->setStyleSheet(missed > 0 ? QString::fromLatin1(HIGHLIGHT_STYLE) : QString());
     missed_label->setProperty("highlighted", missed > 0);
+    // A data log does not record the monitor's flags.
+    const auto& flagged = summary_.monitor_error_windows;
+    QLabel* flagged_label = findChild<QLabel*>(QStringLiteral("LEDGER_MONITOR_ERROR_WINDOWS"));
+    flagged_label->setText(flagged ? QString::number(*flagged) : NONE);
+    flagged_label->setStyleSheet(flagged && *flagged > 0 ? QString::fromLatin1(HIGHLIGHT_STYLE) : QString());
+    flagged_label->setProperty("highlighted", flagged && *flagged > 0);
 }
 
 }  // namespace vyr_plots

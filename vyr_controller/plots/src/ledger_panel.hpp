@@ -1,5 +1,6 @@
 // The energy ledger beside the charts: what each converter moved, the net into storage, what the
-// storage voltage implies given a capacitance, and the windows received against those expected.
+// storage voltage implies given a capacitance, the windows received against those expected and
+// those the chip's monitor flagged.
 #pragma once
 
 #include <QGroupBox>

@@ -38,10 +38,12 @@ void PlotsWindow::start_run() {
     Parts& p = *parts_;
     p.replay.reset();
     p.run = std::make_unique<vyr_monitoring::RunSeries>();
+    p.power->set_marks(&p.run->monitor_error_times());
     p.running = true;
     p.show_channels(live_channels());
     vyr_monitoring::RunSummary empty;
     for (auto& channel : empty.channels) channel = vyr_monitoring::ChannelEnergy{};
+    empty.monitor_error_windows = 0;
     p.summary = empty;
     setWindowTitle(WINDOW_TITLE);
     p.follow->setChecked(true);
@@ -49,11 +51,11 @@ void PlotsWindow::start_run() {
 }
 
 void PlotsWindow::add_pass(double t, const std::array<double, vyr_monitoring::RUN_CHANNEL_COUNT>& values,
-                           const vyr_monitoring::RunSummary& summary) {
+                           const vyr_monitoring::RunSummary& summary, bool monitor_error) {
     Parts& p = *parts_;
     // Not require(): its message would be built at every pass.
     if (!p.running) throw vyri2c::AssertionError("passes are added during a run");
-    p.run->add_pass(t, values);
+    p.run->add_pass(t, values, monitor_error);
     p.summary = summary;
     p.schedule_redraw();
 }
@@ -89,6 +91,7 @@ void PlotsWindow::show_replay(vyr_monitoring::ReplayedLog log, const std::filesy
     Parts& p = *parts_;
     p.running = false;
     p.replay = std::move(log);
+    p.power->set_marks(nullptr);
     p.show_channels(replay_channels());
     p.summary = vyr_monitoring::data_log_summary(*p.replay);
     const QString name = QString::fromStdString(file.filename().string());

@@ -21,14 +21,16 @@ public:
     explicit EnergyLedger(std::optional<double> storage_capacitance_f = std::nullopt);
 
     // After each interrupt pass: the run's state as the pass left it, the storage voltage it
-    // measured and its time, the t_current the pass was given.
-    void add_pass(const RunState& state, double storage_voltage, vyri2c::Nanos t);
+    // measured and its time, the t_current the pass was given, and whether the chip's monitor
+    // flagged the window.
+    void add_pass(const RunState& state, double storage_voltage, vyri2c::Nanos t, bool monitor_error);
 
     RunSummary summary() const;
 
 private:
     std::optional<double> capacitance_f_;
     std::int64_t passes_ = 0;
+    std::int64_t monitor_error_windows_ = 0;
     vyri2c::Nanos first_{0};
     vyri2c::Nanos last_{0};
     // The state's time base and energy sums at the previous pass.

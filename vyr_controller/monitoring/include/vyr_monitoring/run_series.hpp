@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 #include "vyr_monitoring/series_pyramid.hpp"
 
@@ -17,12 +18,16 @@ class RunSeries {
 public:
     // One pass: its time in seconds on the run's monotonic clock and each channel's value, in
     // RunChannel order (powers in W, the storage voltage in V).
-    void add_pass(double t, const std::array<double, RUN_CHANNEL_COUNT>& values);
+    // monitor_error: the chip's monitor flagged the pass's window.
+    void add_pass(double t, const std::array<double, RUN_CHANNEL_COUNT>& values, bool monitor_error);
 
     const SeriesPyramid& operator[](RunChannel channel) const { return series_[static_cast<std::size_t>(channel)]; }
+    // The times of the flagged passes, in order.
+    const std::vector<double>& monitor_error_times() const { return monitor_error_times_; }
 
 private:
     std::array<SeriesPyramid, RUN_CHANNEL_COUNT> series_;
+    std::vector<double> monitor_error_times_;
 };
 
 }  // namespace vyr_monitoring

@@ -22,6 +22,9 @@ struct RunSummary {
     // pass.
     double duration_s = 0;
     std::int64_t windows_received = 0;
+    // Received windows whose measurements the chip's monitor flagged; not known for a data log,
+    // which does not record the flags.
+    std::optional<std::int64_t> monitor_error_windows;
     // By Converter: SRC1, SRC2, LOAD, CHG5V; the charger is absent where it is not known (a data
     // log has no charger columns).
     std::array<std::optional<ChannelEnergy>, 4> channels;

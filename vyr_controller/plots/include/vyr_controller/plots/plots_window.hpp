@@ -45,10 +45,10 @@ public:
     // t: seconds since the run started on its monotonic clock, never going back (not the energy
     // time base, which an energy reset moves back: a time that goes back is an AssertionError);
     // values in RunChannel order, W and V; a value that is not finite breaks its series there. The
-    // ledger panel shows summary, with the window's own capacitance entry. AssertionError outside
-    // a run.
+    // ledger panel shows summary, with the window's own capacitance entry. A pass whose window the
+    // chip's monitor flagged is marked on the power chart. AssertionError outside a run.
     void add_pass(double t, const std::array<double, vyr_monitoring::RUN_CHANNEL_COUNT>& values,
-                  const vyr_monitoring::RunSummary& summary);
+                  const vyr_monitoring::RunSummary& summary, bool monitor_error = false);
     void end_run();
     bool running() const;
 
