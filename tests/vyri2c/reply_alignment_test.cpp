@@ -87,7 +87,9 @@ TEST(ReplyAlignment, EachWayTheCheckEnds) {
         EXPECT_EQ(outcome_of([&] { kit.bridge.check_alignment(); }).cause, c.cause) << c.name;
         ASSERT_EQ(kit.wire->frames.size(), c.frames) << c.name;
         EXPECT_EQ(kit.wire->frames[0], CHECK) << c.name;
-        if (c.frames == 2) EXPECT_EQ(kit.wire->frames[1], CHECK_REVERSED) << c.name;
+        if (c.frames == 2) {
+            EXPECT_EQ(kit.wire->frames[1], CHECK_REVERSED) << c.name;
+        }
     }
 }
 
