@@ -112,6 +112,20 @@ private slots:
         QCOMPARE(window.plots->redraw_count(), before + 1);
     }
 
+    void a_hidden_window_draws_only_once_it_is_shown() {
+        auto dialogs = std::make_shared<vyr_framework::RecordingDialogs>();
+        vyr_plots::PlotsWindow plots(dialogs);
+        plots.start_run();
+        const int before = plots.redraw_count();
+        for (std::size_t i = 0; i < 50; ++i)
+            plots.add_pass(fixtures::synthetic_time(i), fixtures::synthetic_pass(i), {});
+        QTest::qWait(3 * vyr_plots::PlotsWindow::REDRAW_INTERVAL_MS);
+        QCOMPARE(plots.redraw_count(), before);
+        plots.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plots));
+        QVERIFY(plots.redraw_count() > before);
+    }
+
     void passes_for_a_second_redraw_about_ten_times() {
         Window window;
         window.plots->start_run();

@@ -34,6 +34,11 @@ PlotsWindow::PlotsWindow(std::shared_ptr<vyr_framework::Dialogs> dialogs, QWidge
 
 PlotsWindow::~PlotsWindow() = default;
 
+void PlotsWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    redraw();
+}
+
 void PlotsWindow::start_run() {
     Parts& p = *parts_;
     p.replay.reset();

@@ -100,7 +100,8 @@ std::optional<TimeRange> PlotsWindow::Parts::data_extent() const {
 // At most one redraw per interval: the first pass after a quiet spell draws at once, the
 // passes that follow within the interval are drawn together at its end.
 void PlotsWindow::Parts::schedule_redraw() {
-    if (redraw_timer.isActive()) return;
+    // A hidden window draws when it is shown: until then a run's passes cost no drawing.
+    if (!window.isVisible() || redraw_timer.isActive()) return;
     const qint64 since = since_redraw.isValid() ? since_redraw.elapsed() : REDRAW_INTERVAL_MS;
     redraw_timer.start(static_cast<int>(std::max<qint64>(0, REDRAW_INTERVAL_MS - since)));
 }

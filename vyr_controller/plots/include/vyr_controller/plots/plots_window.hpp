@@ -73,6 +73,9 @@ public:
     // Redraws so far, for tests and the benchmark to see the throttle at work.
     int redraw_count() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     struct Parts;
     std::unique_ptr<Parts> parts_;
