@@ -21,8 +21,8 @@ constexpr std::size_t log_channel(LogChannel channel) { return static_cast<std::
 
 }  // namespace
 
-const std::vector<ChannelSpec>& live_channels() {
-    static const std::vector<ChannelSpec> channels = {
+const std::vector<ChannelLook>& live_channels() {
+    static const std::vector<ChannelLook> channels = {
         {"SRC1", "SRC1", "W", PaneId::POWER, QColor(0x1f, 0x77, 0xb4), run_channel(RunChannel::SRC1_W)},
         {"SRC2", "SRC2", "W", PaneId::POWER, QColor(0xff, 0x7f, 0x0e), run_channel(RunChannel::SRC2_W)},
         {"LOAD", "LOAD", "W", PaneId::POWER, QColor(0x2c, 0xa0, 0x2c), run_channel(RunChannel::LOAD_W)},
@@ -33,8 +33,8 @@ const std::vector<ChannelSpec>& live_channels() {
 }
 
 // A log has no charger columns, but the sources' total.
-const std::vector<ChannelSpec>& replay_channels() {
-    static const std::vector<ChannelSpec> channels = {
+const std::vector<ChannelLook>& replay_channels() {
+    static const std::vector<ChannelLook> channels = {
         {"SRC1", "SRC1", "W", PaneId::POWER, QColor(0x1f, 0x77, 0xb4), log_channel(LogChannel::SRC1_W)},
         {"SRC2", "SRC2", "W", PaneId::POWER, QColor(0xff, 0x7f, 0x0e), log_channel(LogChannel::SRC2_W)},
         {"TOTAL", "SRC1+SRC2", "W", PaneId::POWER, QColor(0x55, 0x55, 0x55), log_channel(LogChannel::TOTAL_SRC_W)},
@@ -46,13 +46,13 @@ const std::vector<ChannelSpec>& replay_channels() {
     return channels;
 }
 
-const std::array<ThresholdSpec, THRESHOLD_COUNT>& threshold_specs() {
-    static const std::array<ThresholdSpec, THRESHOLD_COUNT> specs = {{
+const std::array<ThresholdLook, THRESHOLD_COUNT>& threshold_looks() {
+    static const std::array<ThresholdLook, THRESHOLD_COUNT> looks = {{
         {"VOVDIS", QColor(0xe3, 0x77, 0xc2), &StorageThresholds::vovdis},
         {"VCHRDY", QColor(0x17, 0x9e, 0xaf), &StorageThresholds::vchrdy},
         {"VOVCH", QColor(0x8c, 0x8c, 0x00), &StorageThresholds::vovch},
     }};
-    return specs;
+    return looks;
 }
 
 QPen series_pen(const QColor& colour) { return QPen(colour, LINE_WIDTH); }

@@ -15,7 +15,7 @@ namespace vyr_plots {
 enum class PaneId { POWER, STORAGE, TEMPERATURE };
 
 // A series the window shows, with its check box.
-struct ChannelSpec {
+struct ChannelLook {
     const char* id;
     const char* name;
     const char* unit;
@@ -25,17 +25,17 @@ struct ChannelSpec {
 };
 
 // A live run's series (by RunChannel) and a replayed log's (by LogChannel).
-const std::vector<ChannelSpec>& live_channels();
-const std::vector<ChannelSpec>& replay_channels();
+const std::vector<ChannelLook>& live_channels();
+const std::vector<ChannelLook>& replay_channels();
 
-struct ThresholdSpec {
+struct ThresholdLook {
     const char* id;
     QColor colour;
     double StorageThresholds::*volts;
 };
 
 inline constexpr std::size_t THRESHOLD_COUNT = 3;
-const std::array<ThresholdSpec, THRESHOLD_COUNT>& threshold_specs();
+const std::array<ThresholdLook, THRESHOLD_COUNT>& threshold_looks();
 
 QPen series_pen(const QColor& colour);
 QPen threshold_pen(const QColor& colour);

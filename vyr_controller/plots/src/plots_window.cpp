@@ -77,7 +77,7 @@ void PlotsWindow::set_storage_thresholds(std::optional<StorageThresholds> thresh
     for (std::size_t i = 0; i < THRESHOLD_COUNT; ++i) {
         Parts::Channel& channel = p.threshold_lines[i];
         if (thresholds) {
-            const double volts = (*thresholds).*threshold_specs()[i].volts;
+            const double volts = (*thresholds).*threshold_looks()[i].volts;
             channel.line->level = volts;
             const QString text = channel.name + ' ' + quantity_text(volts, channel.unit);
             channel.line->lines->rename(text);

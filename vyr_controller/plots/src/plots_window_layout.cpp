@@ -93,13 +93,13 @@ void PlotsWindow::Parts::build_controls() {
 void PlotsWindow::Parts::build_threshold_boxes() {
     for (std::size_t i = 0; i < THRESHOLD_COUNT; ++i) {
         Channel& channel = threshold_lines[i];
-        channel.name = QString::fromLatin1(threshold_specs()[i].id);
+        channel.name = QString::fromLatin1(threshold_looks()[i].id);
         channel.unit = QStringLiteral("V");
         channel.pane = storage.get();
         channel.box = labelled_check_box(channel.name, QStringLiteral("SHOW_") + channel.name,
                                          QStringLiteral("The storage threshold as the run's configuration sets it"),
                                          series_row->parentWidget());
-        channel.box->setIcon(swatch(threshold_pen(threshold_specs()[i].colour)));
+        channel.box->setIcon(swatch(threshold_pen(threshold_looks()[i].colour)));
         channel.box->setChecked(true);
         channel.box->setVisible(false);
         // After the series' boxes, which come and go with the mode, before the stretch.

@@ -22,28 +22,28 @@ void PlotsWindow::Parts::add_threshold_lines() {
     for (std::size_t i = 0; i < THRESHOLD_COUNT; ++i) {
         Channel& channel = threshold_lines[i];
         if (channel.line != nullptr) storage->remove_line(*channel.line);
-        channel.line = &storage->add_line(channel.name, threshold_pen(threshold_specs()[i].colour));
+        channel.line = &storage->add_line(channel.name, threshold_pen(threshold_looks()[i].colour));
         channel.line->lines->set_shown(false);
         channel.box->setVisible(false);
     }
 }
 
 // The series' lines and check boxes of a live run or of a replay, and the thresholds' lines.
-void PlotsWindow::Parts::show_channels(const std::vector<ChannelSpec>& specs) {
+void PlotsWindow::Parts::show_channels(const std::vector<ChannelLook>& looks) {
     for (Channel& channel : channels) {
         delete channel.box;
         channel.pane->remove_line(*channel.line);
     }
     channels.clear();
-    for (const ChannelSpec& spec : specs) {
+    for (const ChannelLook& look : looks) {
         Channel channel;
-        channel.name = QString::fromUtf8(spec.name);
-        channel.unit = QString::fromUtf8(spec.unit);
-        const QPen pen = series_pen(spec.colour);
-        channel.pane = pane(spec.pane);
+        channel.name = QString::fromUtf8(look.name);
+        channel.unit = QString::fromUtf8(look.unit);
+        const QPen pen = series_pen(look.colour);
+        channel.pane = pane(look.pane);
         channel.line = &channel.pane->add_line(channel.name, pen);
-        channel.line->source = source(spec.series);
-        channel.box = labelled_check_box(channel.name, QStringLiteral("SHOW_") + QLatin1String(spec.id),
+        channel.line->source = source(look.series);
+        channel.box = labelled_check_box(channel.name, QStringLiteral("SHOW_") + QLatin1String(look.id),
                                          QStringLiteral("Shows or hides the series"), series_row->parentWidget());
         channel.box->setIcon(swatch(pen));
         channel.box->setChecked(true);

@@ -54,7 +54,7 @@ struct PlotsWindow::Parts {
     void connect_controls();
 
     void add_threshold_lines();
-    void show_channels(const std::vector<ChannelSpec>& specs);
+    void show_channels(const std::vector<ChannelLook>& looks);
     void schedule_redraw();
     void redraw();
     void update_scroll_bar(std::optional<TimeRange> extent);
