@@ -90,7 +90,7 @@ void BM_TenMinuteRunOnKit(benchmark::State& state) {
             }
             clock->sleep_for(50ms);
         }
-        restore_registers(bridge, run.registers_backup);
+        restore_registers(bridge, chip(), run.registers_backup);
         state.counters["windows"] = static_cast<double>(kit->chip().apm_results() - started);
         state.counters["passes"] = static_cast<double>(passes);
         state.counters["missed"] = static_cast<double>(kit->chip().apm_results_missed());

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTextDocumentFragment>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +20,7 @@
 #include "vyr_controller/plots/plots_window.hpp"
 #include "vyri2c/bridges/connection_failure.hpp"
 #include "vyri2c/chips/vyr58641b.hpp"
+#include "vyr_controller/framework/termination_signals.hpp"
 
 namespace {
 
@@ -28,6 +30,9 @@ using namespace std::chrono_literals;
 const char* const LOST_KIT_TEXT =
     "The kit was lost during monitoring: the chip still holds the monitoring set-up. Restore its registers "
     "once it answers again.";
+const char* const RESTORE_DIFFERED_TEXT =
+    "The chip did not hold all the registers written back after the last run: it may still hold part of the "
+    "monitoring set-up. Restore its registers again.";
 const char* const START_QUESTION =
     "The chip still holds the monitoring set-up of the run that lost the kit: its registers were not "
     "restored.\n\nStart a new run anyway? When it stops, it restores the registers saved before that "
@@ -38,10 +43,13 @@ const char* const CLOSE_QUESTION =
 
 // The settings a run changes and must put back: the writable registers (the measurements and flags
 // move on their own).
+// The writable registers before CTRL, which a restore leaves at 1 so that the chip runs them.
 std::vector<std::pair<std::string, int>> chip_registers(vyrsim::Kit& kit) {
+    const auto& registers_of_chip = vyri2c::VYR58641B::get().REG();
     std::vector<std::pair<std::string, int>> registers;
-    for (const auto& r : vyri2c::VYR58641B::get().REG().get_register_list())
-        if (r.writable()) registers.emplace_back(r.name, kit.chip().peek(r.address));
+    for (const auto& r : registers_of_chip.get_register_list())
+        if (r.writable() && r.address < registers_of_chip["CTRL"].address)
+            registers.emplace_back(r.name, kit.chip().peek(r.address));
     return registers;
 }
 
@@ -282,12 +290,15 @@ private slots:
         QVERIFY(made.dialogs->messages.empty());
         QCOMPARE(chip_registers(*kit), before);
         QVERIFY(!offering_restore());
-        // The alignment check, then the 49 bytes from address 0 in one write.
-        QCOMPARE(frames.size(), std::size_t{2});
+        // The alignment check, the 49 bytes from address 0 in one write, CTRL 1 so that the chip
+        // runs them, and the registers before CTRL read back.
+        QCOMPARE(frames.size(), std::size_t{4});
         QCOMPARE(frames[0][0], std::uint8_t{'R'});
         const std::vector<std::uint8_t> head(frames[1].begin(), frames[1].begin() + 4);
         QCOMPARE(head, (std::vector<std::uint8_t>{'S', 0xA2, 50, 0}));
         QCOMPARE(frames[1].size(), std::size_t{4 + 49 + 1});
+        QCOMPARE(frames[2], (std::vector<std::uint8_t>{'S', 0xA2, 2, 23, 1, 'P'}));
+        QCOMPARE(frames[3], (std::vector<std::uint8_t>{'S', 0xA2, 1, 1, 'S', 0xA3, 22, 'P'}));
 
         // Nothing waits any more: the next run starts without a question.
         click_start_stop();
@@ -375,8 +386,9 @@ private slots:
             std::size_t unplug_at_frame;  // frames the kit still answers
             bool backup_read;             // the chip may hold part of the set-up: restore offered
         };
-        for (const auto& stage : {Stage{"opening", 0, false}, Stage{"set-up", 3, true},
-                                  Stage{"set-up's end", 12, true}}) {
+        // Frames: the alignment check, the GPIO set-up, the backup read twice, then the writes.
+        for (const auto& stage : {Stage{"opening", 0, false}, Stage{"backup", 3, false}, Stage{"set-up", 4, true},
+                                  Stage{"set-up's end", 13, true}}) {
             init();
             kit->set_frame_observer([this, stage](std::span<const std::uint8_t>, std::span<const std::uint8_t>) {
                 if (++seen_frames > stage.unplug_at_frame) unplug();
@@ -408,7 +420,7 @@ private slots:
         const auto before = chip_registers(*kit);
         set_entry("T0_MEAS", "0");
         click_start_stop();
-        run_for(1s);
+        run_for(2s);
         QCOMPARE(made.dialogs->messages.size(), std::size_t{1});
         QVERIFY(made.dialogs->messages.front().text.starts_with("Monitoring stopped: "));
         QVERIFY(made.dialogs->messages.front().text.ends_with("The registers were written back."));
@@ -439,6 +451,122 @@ private slots:
         QVERIFY(!gui().isVisible());
         QCOMPARE(chip_registers(*kit), before);
         QVERIFY(std::filesystem::exists(gui().get_config_folder() / "config.yaml"));
+    }
+
+    void a_stop_on_a_never_configured_chip_leaves_its_power_monitor_at_rest() {
+        // At power-on CTRL reads 0: the backup alone would leave the chip running the set-up.
+        QCOMPARE(kit->chip().peek(vyri2c::VYR58641B::get().REG()["CTRL"].address), 0);
+        const auto before = chip_registers(*kit);
+        click_start_stop();
+        run_for(1s);
+        click_start_stop();
+        run_for(100ms);
+        verify_idle();
+        QVERIFY(made.dialogs->messages.empty());
+        QCOMPARE(chip_registers(*kit), before);
+        const auto results = kit->chip().apm_results();
+        run_for(2s);
+        QCOMPARE(kit->chip().apm_results(), results);
+    }
+
+    void a_chip_that_does_not_take_the_set_up_or_the_restore_is_named_in_one_box() {
+        const auto& reg = vyri2c::VYR58641B::get().REG();
+        // APM ignores writes from the start: the set-up is refused before CTRL.
+        vyrsim::Faults stuck_apm;
+        stuck_apm.stuck_register = static_cast<std::uint8_t>(reg["APM"].address);
+        kit->set_faults(stuck_apm);
+        click_start_stop();
+        run_for(500ms);
+        QCOMPARE(made.dialogs->messages,
+                 (std::vector<Message>{{"error", "Error",
+                                        "Monitoring did not start: The chip did not take the monitoring set-up: "
+                                        "APM (0x13) reads 0x00, not 0x1F.\n\nThe registers were written back."}}));
+        verify_idle();
+        QVERIFY(!offering_restore());
+
+        // APM sticks during the run: the restore cannot take it back, and says so.
+        kit->set_faults({});
+        made.dialogs->messages.clear();
+        click_start_stop();
+        run_for(500ms);
+        kit->set_faults(stuck_apm);
+        click_start_stop();
+        run_for(100ms);
+        QCOMPARE(made.dialogs->messages.size(), std::size_t{1});
+        QCOMPARE(made.dialogs->messages.front().text,
+                 std::string("The registers saved before the run were written back, but the chip does not hold "
+                             "them all:\n  APM (0x13) reads 0x1F, not 0x00\nRestore the registers again, or write a "
+                             "configuration before relying on the chip."));
+        verify_idle();
+        QVERIFY(offering_restore());
+        QCOMPARE(gui().lost_kit_label->text(), QString(RESTORE_DIFFERED_TEXT));
+        kit->set_faults({});
+        gui().restore_registers_button->click();
+        QVERIFY(!offering_restore());
+        QCOMPARE(kit->chip().peek(reg["APM"].address), 0);
+    }
+
+    void a_chip_that_never_sends_a_window_ends_the_run_in_one_box() {
+        vyrsim::Faults stuck_ctrl;
+        stuck_ctrl.stuck_register = static_cast<std::uint8_t>(vyri2c::VYR58641B::get().REG()["CTRL"].address);
+        kit->set_faults(stuck_ctrl);
+        click_start_stop();
+        run_for(3s);
+        QCOMPARE(made.dialogs->messages.size(), std::size_t{1});
+        const std::string& text = made.dialogs->messages.front().text;
+        QVERIFY2(text.starts_with("Monitoring stopped: No measurement window came in "), text.c_str());
+        QVERIFY2(text.find("The chip holds APM 0x1F, APMACC 0x00, IRQEN0 0x00, IRQEN1 0x40, CTRL 0x00.") !=
+                     std::string::npos,
+                 text.c_str());
+        verify_idle();
+    }
+
+    void a_termination_signal_during_a_run_ends_it_as_a_close_does() {
+        for (const int signal : {SIGTERM, SIGHUP}) {
+            init();
+            vyr_framework::close_on_termination_signals(gui());
+            gui().show();
+            const auto before = chip_registers(*kit);
+            click_start_stop();
+            run_for(500ms);
+            std::raise(signal);
+            run_for(200ms);
+            QVERIFY2(!gui().isVisible(), "closed");
+            QCOMPARE(chip_registers(*kit), before);
+            QVERIFY(std::filesystem::exists(gui().get_config_folder() / "config.yaml"));
+            cleanup();
+        }
+    }
+
+    void a_data_log_that_cannot_be_written_is_refused_before_the_chip_is_touched() {
+        gui().data_logging_checkvar->set(true);
+        made.dialogs->file_answers.push_back(std::filesystem::current_path() / "no_such_folder" / "run.csv");
+        frames.clear();
+        click_start_stop();
+        run_for(100ms);
+        QCOMPARE(made.dialogs->messages.size(), std::size_t{1});
+        const std::string& text = made.dialogs->messages.front().text;
+        QVERIFY2(text.starts_with("The data log cannot be written: cannot write "), text.c_str());
+        QVERIFY2(text.ends_with("Nothing was sent to the chip."), text.c_str());
+        QVERIFY(frames.empty());
+        verify_idle();
+    }
+
+    void a_lost_kit_and_a_summary_that_cannot_be_written_share_one_box() {
+        const auto folder = std::filesystem::current_path();
+        // A folder where the summary file would go: it cannot be replaced.
+        std::filesystem::create_directory(folder / "run9_summary.json");
+        gui().data_logging_checkvar->set(true);
+        made.dialogs->file_answers.push_back(folder / "run9.csv");
+        click_start_stop();
+        run_for(1s);
+        unplug();
+        run_for(3s);
+        QCOMPARE(made.dialogs->messages.size(), std::size_t{1});
+        const std::string& text = made.dialogs->messages.front().text;
+        QVERIFY2(text.starts_with(gui().CONSTANTS.ERROR_I2C_NOT_CONNECTED), text.c_str());
+        QVERIFY2(text.find("\n\nThe run's summary could not be written:\n") != std::string::npos, text.c_str());
+        verify_idle();
     }
 
     void the_reset_buttons_clear_their_displays_and_restart_the_sums() {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "../vyrsim/sim_bench.hpp"
@@ -10,6 +11,7 @@
 #include "vyr_monitoring/data_logging_record.hpp"
 #include "vyr_monitoring/energy_ledger.hpp"
 #include "vyr_monitoring/interrupt_pass.hpp"
+#include "vyr_monitoring/run_poller.hpp"
 #include "vyr_panels/panel_description.hpp"
 
 using namespace vyr_monitoring;
@@ -31,9 +33,11 @@ vyrsim::KitOptions at_9600_baud(std::chrono::milliseconds late = 0ms) {
 TEST(RunOnKit, EachWindowGivesOnePassAndTheRestoreUndoesTheStart) {
     SimBench sim(at_9600_baud());
     const auto& chip = vyri2c::VYR58641B::get();
+    // CTRL is left at 1: the chip must load what was written back.
     std::vector<std::pair<int, int>> before;
     for (const auto& r : chip.REG().get_register_list())
-        if (r.writable() && r.address < 49) before.emplace_back(r.address, sim.kit->chip().peek(r.address));
+        if (r.writable() && r.address < chip.REG()["CTRL"].address)
+            before.emplace_back(r.address, sim.kit->chip().peek(r.address));
 
     RunState state;
     configure_chip_for_monitoring(sim.bridge, chip, *sim.clock, state.registers_backup);
@@ -68,7 +72,7 @@ TEST(RunOnKit, EachWindowGivesOnePassAndTheRestoreUndoesTheStart) {
     ASSERT_GT(model_w, 0.0);
     EXPECT_NEAR(std::stod(record.find("APM_SRC1_W")->as_text()), model_w, model_w * 1e-4);
 
-    restore_registers(sim.bridge, state.registers_backup);
+    EXPECT_TRUE(restore_registers(sim.bridge, chip, state.registers_backup).empty());
     for (const auto& [address, value] : before) EXPECT_EQ(sim.kit->chip().peek(address), value) << address;
 }
 
@@ -110,4 +114,89 @@ TEST(RunOnKit, TheLedgerCountsTheWindowsASlowKitMakesThePassesMiss) {
             EXPECT_LE(std::abs(s.windows_missed() - unread), 2);
         }
     }
+}
+
+namespace {
+
+// A run polled every 50 ms through the poller until it has run for the time or the poller ends it.
+struct PolledRun {
+    explicit PolledRun(vyrsim::KitOptions options, Thermistor thermistor = {}) : sim(std::move(options)) {
+        state.thermistor = thermistor;
+        configure_chip_for_monitoring(sim.bridge, chip, *sim.clock, state.registers_backup);
+        poller.emplace(sim.bridge, chip, state, record, formats, ledger, sim.clock->now());
+    }
+
+    // The polls made; the poller's ChipStateError passes through.
+    int run_for(vyri2c::Nanos duration) {
+        const auto end = sim.clock->now() + duration;
+        int polls = 0;
+        while (sim.clock->now() < end) {
+            ++polls;
+            if (poller->poll(inputs, sim.clock->now())) ++passes;
+            sim.clock->sleep_for(50ms);
+        }
+        return polls;
+    }
+
+    SimBench sim;
+    const vyri2c::VYR58641B& chip = vyri2c::VYR58641B::get();
+    RunState state;
+    vyri2c::Value record = init_data_log_dict();
+    MonitoringFormats formats;
+    EnergyLedger ledger;
+    const PassInputs inputs{{"1e-9", "1e-9", "1e-9"}, true};
+    std::optional<RunPoller> poller;
+    int passes = 0;
+};
+
+}  // namespace
+
+TEST(RunOnKit, AChipThatNeverLoadsTheSetUpEndsTheRunNamingWhatItHolds) {
+    vyrsim::KitOptions options = at_9600_baud();
+    options.faults.stuck_register = 0x17;  // CTRL ignores its 1: the chip keeps its power-on set-up
+    PolledRun run(options);
+    const auto start = run.sim.clock->now();
+    try {
+        run.run_for(10s);
+        FAIL() << "the run went on without a window";
+    } catch (const vyri2c::ChipStateError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("No measurement window came in"), std::string::npos) << message;
+        EXPECT_NE(message.find("The chip holds APM 0x1F, APMACC 0x00, IRQEN0 0x00, IRQEN1 0x40, CTRL 0x00."),
+                  std::string::npos)
+            << message;
+    }
+    EXPECT_GE(run.sim.clock->now() - start, 4 * 233ms);
+    EXPECT_LT(run.sim.clock->now() - start, 2s);
+    EXPECT_EQ(run.passes, 0);
+}
+
+TEST(RunOnKit, AnUnreadableWindowIsSkippedAndCountedAndThreeInARowEndTheRun) {
+    // On a noisy line some replies cannot be decoded; the run goes on and counts them.
+    vyrsim::KitOptions noisy = at_9600_baud();
+    noisy.faults.corrupt_chip_probability = 0.01;
+    noisy.seed = 7;
+    PolledRun run(noisy);
+    run.run_for(120s);
+    const auto summary = run.ledger.summary();
+    EXPECT_GT(summary.unreadable_windows.value_or(0), 0);
+    EXPECT_EQ(summary.windows_received, run.passes);
+    EXPECT_EQ(run.state.n, run.passes) << "an unreadable window counts in no average";
+    EXPECT_LE(std::abs(summary.windows_received + *summary.unreadable_windows + summary.windows_missed() -
+                       summary.windows_expected()),
+              1);
+
+    // Thermistor values that give no temperature spoil every window.
+    Thermistor unusable;
+    unusable.rth0 = 0;
+    PolledRun spoiled(at_9600_baud(), unusable);
+    try {
+        spoiled.run_for(10s);
+        FAIL() << "the run went on";
+    } catch (const vyri2c::ChipStateError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("3 measurement windows in a row could not be read", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(spoiled.ledger.summary().unreadable_windows, 3);
+    EXPECT_EQ(spoiled.state.n, 0);
+    EXPECT_FALSE(spoiled.state.t_init.has_value()) << "the state is as before the windows";
 }

@@ -24,6 +24,7 @@ RunSummary measured_run() {
     s.duration_s = 3.5;
     s.windows_received = 10;
     s.monitor_error_windows = 2;
+    s.unreadable_windows = 1;
     s.channels[SRC1] = ChannelEnergy{0.25, 2.0};
     s.channels[SRC2] = ChannelEnergy{0.125, 2.0};
     s.channels[LOAD] = ChannelEnergy{0.0625, 2.0};
@@ -56,7 +57,8 @@ TEST(RunSummaryFile, BesideTheDataLogAndWrittenWhole) {
         {"a measured run",
          measured_run(),
          {{"duration_s", 3.5},
-          {"windows", {{"received", 10}, {"expected", 15}, {"missed", 5}, {"monitor_errors", 2}}},
+          {"windows",
+           {{"received", 10}, {"expected", 15}, {"missed", 4}, {"unreadable", 1}, {"monitor_errors", 2}}},
           {"channels",
            {{"SRC1", {{"energy_j", 0.25}, {"seconds", 2.0}, {"average_w", 0.125}}},
             {"SRC2", {{"energy_j", 0.125}, {"seconds", 2.0}, {"average_w", 0.0625}}},
@@ -73,7 +75,8 @@ TEST(RunSummaryFile, BesideTheDataLogAndWrittenWhole) {
         {"an empty log",
          empty_log(),
          {{"duration_s", 0.0},
-          {"windows", {{"received", 0}, {"expected", 0}, {"missed", 0}, {"monitor_errors", nullptr}}},
+          {"windows",
+           {{"received", 0}, {"expected", 0}, {"missed", 0}, {"unreadable", nullptr}, {"monitor_errors", nullptr}}},
           {"channels",
            {{"SRC1", {{"energy_j", 0.0}, {"seconds", 0.0}, {"average_w", nullptr}}},
             {"SRC2", {{"energy_j", 0.0}, {"seconds", 0.0}, {"average_w", nullptr}}},
@@ -113,7 +116,7 @@ TEST(RunSummaryText, OneLinePerFigure) {
         {"a measured run", measured_run(),
          "Run summary\n"
          "  duration          3.500 s (00:00:03)\n"
-         "  windows           10 received, 15 expected, 5 missed, 2 with monitor errors\n"
+         "  windows           10 received, 15 expected, 4 missed, 1 unreadable, 2 with monitor errors\n"
          "  SRC1              0.25 J, average 0.125 W\n"
          "  SRC2              0.125 J, average 0.0625 W\n"
          "  LOAD              0.0625 J, average 0.03125 W\n"

@@ -75,11 +75,14 @@ struct MonitorKit {
         return vyrctl(args);
     }
 
-    // Address and value of every writable register of the image.
+    // Address and value of every writable register before CTRL, which a restore leaves at 1 so that
+    // the chip runs what was written back.
     std::vector<std::pair<int, int>> writable_registers() {
+        const auto& registers_of_chip = vyri2c::VYR58641B::get().REG();
         std::vector<std::pair<int, int>> registers;
-        for (const auto& r : vyri2c::VYR58641B::get().REG().get_register_list())
-            if (r.writable() && r.address < 49) registers.emplace_back(r.address, kit->chip().peek(r.address));
+        for (const auto& r : registers_of_chip.get_register_list())
+            if (r.writable() && r.address < registers_of_chip["CTRL"].address)
+                registers.emplace_back(r.address, kit->chip().peek(r.address));
         return registers;
     }
 
@@ -131,6 +134,12 @@ std::string read_file(const std::filesystem::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+vyrsim::KitOptions stuck(int address) {
+    vyrsim::KitOptions options;
+    options.faults.stuck_register = static_cast<std::uint8_t>(address);
+    return options;
 }
 
 std::filesystem::path window_folder() { return vyri2c::config_folder("VYR58641"); }
@@ -372,38 +381,101 @@ TEST(VyrctlMonitor, AKitLostDuringTheRunIsToldAndGetsNoRestore) {
 }
 
 TEST(VyrctlMonitor, AFailureAfterTheStartIsOneLineAndTheChipGetsItsRegistersBack) {
-    const std::string unwritable = log_base("no_such_folder/run");
-    const std::pair<std::vector<std::string>, std::string> cases[] = {
-        // The thermistor reading cannot be converted with a divider of 0 ohms.
-        {{"--rdiv", "0"}, "Monitoring stopped: ValueError: math domain error\n"},
-        {{"--log", unwritable}, "Monitoring stopped: FileError: cannot write " + unwritable + "_data.csv: "},
+    const struct {
+        vyrsim::KitOptions kit;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        // The thermistor reading cannot be converted with a divider of 0 ohms: no window can be read.
+        {{}, {"--rdiv", "0"}, "Monitoring stopped: 3 measurement windows in a row could not be read (the last: math domain error)."},
+        // CTRL ignores its 1: the chip never runs the set-up.
+        {stuck(0x17), {}, "Monitoring stopped: No measurement window came in "},
+        {stuck(0x13), {}, "The chip did not take the monitoring set-up: APM (0x13) reads 0x00, not 0x1F.\n"},
+        {stuck(0x16), {}, "The chip did not take the monitoring set-up: IRQEN1 (0x16) reads 0x00, not 0x40.\n"},
     };
-    for (const auto& [args, message] : cases) {
-        MonitorKit sim;
+    for (const auto& c : cases) {
+        MonitorKit sim(c.kit);
         const auto before = sim.writable_registers();
-        auto with_time = args;
-        with_time.insert(with_time.end(), {"--seconds", "2"});
+        auto with_time = c.args;
+        with_time.insert(with_time.end(), {"--seconds", "5"});
         const auto run = sim.monitor(with_time);
-        EXPECT_EQ(run.status, 1) << message;
-        EXPECT_EQ(run.err.substr(0, message.size()), message);
+        EXPECT_EQ(run.status, 1) << c.message;
+        EXPECT_EQ(run.err.substr(0, c.message.size()), c.message) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-        EXPECT_EQ(sim.writable_registers(), before) << message;
+        EXPECT_EQ(sim.writable_registers(), before) << c.message;
+        EXPECT_EQ(sim.peek("APM"), 0) << "the power monitor is off again";
     }
 }
 
-TEST(VyrctlMonitor, CtrlCEndsTheRunWithTheRegistersWrittenBack) {
-    const auto outside = std::signal(SIGINT, SIG_IGN);
+TEST(VyrctlMonitor, ALogThatCannotBeWrittenIsRefusedBeforeTheChipIsTouched) {
+    const std::string unwritable = log_base("no_such_folder/run");
     MonitorKit sim;
-    const auto before = sim.writable_registers();
-    sim.clock->at(vyri2c::Nanos(1s), [] { std::raise(SIGINT); });
+    int frames = 0;
+    sim.kit->set_frame_observer([&frames](auto, auto) { ++frames; });
+    const auto run = sim.monitor({"--seconds", "2", "--log", unwritable});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("The data log cannot be written: cannot write " + unwritable + "_data.csv: ", 0), 0u)
+        << run.err;
+    EXPECT_EQ(frames, 0);
+}
 
-    const auto run = sim.monitor({"--seconds", "60"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    const auto passes = passes_of(run.out);
-    ASSERT_FALSE(passes.empty());
-    EXPECT_LT(passes.back()[TIME_S], 1.5);
+TEST(VyrctlMonitor, ABackupThatNeverReadsTheSameTwiceStartsNothing) {
+    vyrsim::KitOptions noisy;
+    noisy.faults.corrupt_chip_probability = 0.5;
+    MonitorKit sim(noisy);
+    const auto before = sim.writable_registers();
+    const auto run = sim.monitor({"--seconds", "2"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("The chip's registers read differently each time", 0), 0u) << run.err;
     EXPECT_EQ(sim.writable_registers(), before);
-    EXPECT_EQ(std::signal(SIGINT, outside), SIG_IGN) << "the handler before the run is back";
+    EXPECT_EQ(sim.peek("CTRL"), 0) << "nothing written";
+}
+
+TEST(VyrctlMonitor, AKitLostDuringALoggedRunStillLeavesItsSummaryAndEvents) {
+    const std::string base = log_base("lost");
+    MonitorKit sim;
+    sim.clock->at(vyri2c::Nanos(1s), [&] {
+        vyrsim::Faults unplugged;
+        unplugged.unplugged = true;
+        sim.kit->set_faults(unplugged);
+    });
+    const auto run = sim.monitor({"--seconds", "5", "--log", base});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, NOT_CONNECTED + vyri2c::port_lost("SIM") + "\n");
+    const auto passes = passes_of(run.out);
+    EXPECT_NE(run.out.find("\n\nRun summary\n"), std::string::npos) << run.out;
+    const auto summary = nlohmann::json::parse(read_file(base + "_summary.json"));
+    EXPECT_EQ(summary["windows"]["received"], passes.size());
+    const auto events = lines_of(read_file(base + "_events.csv").substr(3), "\r\n");
+    ASSERT_EQ(events.size(), 3u) << read_file(base + "_events.csv");
+    EXPECT_EQ(events[0], "TIMESTAMP,ELAPSED_S,EVENT,TEXT");
+    EXPECT_NE(events[1].find(",START,"), std::string::npos) << events[1];
+    EXPECT_NE(events[2].find(",FAILURE,Could not write/read VYR registers. "), std::string::npos) << events[2];
+}
+
+TEST(VyrctlMonitor, CtrlCAndTheTerminationSignalsEndTheRunWithTheRegistersWrittenBack) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(signal);
+        const auto outside = std::signal(signal, SIG_IGN);
+        const std::string base = log_base("signal" + std::to_string(signal));
+        MonitorKit sim;
+        const auto before = sim.writable_registers();
+        sim.clock->at(vyri2c::Nanos(1s), [signal] { std::raise(signal); });
+
+        const auto run = sim.monitor({"--seconds", "60", "--log", base});
+        EXPECT_EQ(run.status, 0) << run.err;
+        const auto passes = passes_of(run.out);
+        ASSERT_FALSE(passes.empty());
+        EXPECT_LT(passes.back()[TIME_S], 1.5);
+        EXPECT_NE(run.out.find("\n\nRun summary\n"), std::string::npos);
+        EXPECT_EQ(sim.writable_registers(), before);
+        EXPECT_EQ(sim.peek("APM"), 0) << "the power monitor is off again";
+        EXPECT_TRUE(std::filesystem::exists(base + "_summary.json"));
+        EXPECT_NE(read_file(base + "_events.csv").find(",STOP,"), std::string::npos);
+        EXPECT_EQ(std::signal(signal, outside), SIG_IGN) << "the handler before the run is back";
+    }
 }
 
 namespace {

@@ -115,3 +115,34 @@ TEST(TrustedTransfers, ALateReplyOfTheLastProgramIsNoAnswerOfTheNext) {
     EXPECT_EQ(write.status, 1);
     EXPECT_EQ(write.out, "");
 }
+
+// Without a checksum a corrupted read would pass for the chip's settings: a dump is what two reads
+// agree on, or nothing.
+TEST(TrustedTransfers, ADumpOverANoisyLineIsTheChipsSettingsOrNothing) {
+    SimulatorProcess clean({});
+    const auto reference = run_vyrctl({"dump", "--port", clean.port()});
+    ASSERT_EQ(reference.status, 0) << reference.err;
+
+    SimulatorProcess noisy({"--corrupt-chip", "0.01"});
+    int dumped = 0;
+    for (int i = 0; i < 20; ++i) {
+        const auto dump = run_vyrctl({"dump", "--port", noisy.port()});
+        if (dump.status == 0) {
+            ++dumped;
+            EXPECT_EQ(dump.out, reference.out) << "dump " << i;
+        } else {
+            EXPECT_EQ(dump.status, 1) << dump.err;
+            EXPECT_EQ(dump.err.rfind("The chip's registers read differently each time", 0), 0u) << dump.err;
+        }
+    }
+    EXPECT_GE(dumped, 18);
+
+    SimulatorProcess garbled({"--corrupt-chip", "0.5"});
+    const std::string file = testing::TempDir() + "/garbled_dump.yaml";
+    std::filesystem::remove(file);
+    const auto refused = run_vyrctl({"dump", "--port", garbled.port(), file});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err.rfind("The chip's registers read differently each time", 0), 0u) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(file));
+}

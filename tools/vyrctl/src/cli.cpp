@@ -69,6 +69,9 @@ int run_command(CLI::App& app, Context& ctx, const std::vector<std::string>& arg
         if (vyri2c::concerns_usb_link(e)) ctx.err << ERROR_I2C_NOT_CONNECTED << "\n";
         ctx.err << vyri2c::connection_failure_cause(e) << "\n";
         return 1;
+    } catch (const vyri2c::ChipStateError& e) {
+        ctx.err << e.what() << "\n";
+        return 1;
     } catch (const vyri2c::VyrError& e) {
         ctx.err << vyri2c::describe(e) << "\n";
         return 1;

@@ -14,6 +14,7 @@
 #include <fmt/chrono.h>
 
 #include "commands.hpp"
+#include "messages.hpp"
 #include "monitor_lines.hpp"
 #include "monitoring_entries.hpp"
 #include "number_options.hpp"
@@ -22,11 +23,14 @@
 #include "vyr_monitoring/chip_setup.hpp"
 #include "vyr_monitoring/data_log.hpp"
 #include "vyr_monitoring/energy_ledger.hpp"
+#include "vyr_monitoring/events_log.hpp"
+#include "vyr_monitoring/run_poller.hpp"
 #include "vyr_monitoring/run_summary_file.hpp"
 #include "vyr_monitoring/run_summary_text.hpp"
 #include "vyr_monitoring/data_logging_record.hpp"
 #include "vyr_monitoring/interrupt_pass.hpp"
 #include "vyr_monitoring/monitoring_settings.hpp"
+#include "vyri2c/bridges/connection_failure.hpp"
 #include "vyri2c/bridges/sc18im704pwj.hpp"
 #include "vyri2c/chips/vyr58641b.hpp"
 #include "vyri2c/core/clock.hpp"
@@ -72,9 +76,10 @@ struct MonitorOptions {
 };
 
 constexpr const char* FOOTER = R"(Sets the chip up as the window's monitoring run does (APM in power mode over 233 ms,
-an interrupt at the end of each window), polls the interrupt line through the bridge's GPIO
-every 50 ms and prints one line per window until --seconds have passed or Ctrl-C; then the
-registers the chip held before are written back.
+an interrupt at the end of each window), checks that the chip took the set-up, polls the
+interrupt line through the bridge's GPIO every 50 ms and prints one line per window until
+--seconds have passed, Ctrl-C, or SIGTERM, SIGHUP or SIGQUIT; then the registers the chip held
+before are written back, loaded (CTRL 1) and read back.
 
 Output on stdout: a header line, then one line per window, columns separated by spaces:
   time_s         seconds since the first window (the time base of the energies)
@@ -84,11 +89,17 @@ Output on stdout: a header line, then one line per window, columns separated by 
   TEMP_C         thermistor temperature, degrees Celsius
 Powers and energies are in engineering form, 12.35E-6 for 12.35 uW, which reads as a
 number in most languages; 0 until there is one (energies from the second window on).
+The run's summary follows, also when the kit is lost.
 
 Scale factors, charge current and thermistor values default to those the window saved
 (config_monitoring.yaml in its configuration folder), else to the window's defaults.
 --log BASE writes BASE_data.csv (one row per window from the second on, as the window's
-data log) and BASE_config.txt (the run's values, the chip's registers, config.yaml).
+data log), BASE_config.txt (the run's values, the chip's registers, config.yaml),
+BASE_events.csv (start, stop, failures) and BASE_summary.json; the files are created before
+the chip is touched.
+Exit status 1 when the kit is lost, the chip does not take the set-up or sends no window,
+three windows in a row cannot be read, or the chip does not hold its registers after the
+restore (each named on stderr).
 Only the sc18im704 bridge is supported: the interrupt line is read through its GPIO.)";
 
 std::filesystem::path window_config_folder() { return vyri2c::config_base_folder() / CONFIG_FOLDER_NAME; }
@@ -145,57 +156,126 @@ public:
         formats_ = vyr_monitoring::monitoring_formats(panels.monitoring_frame_configs);
         state_.thermistor = entries.thermistor;
         state_.i5v_cc_mA = entries.i5v_cc_mA;
+        // The log's files are created first: a folder that cannot take them stops the run before
+        // the chip is touched.
+        if (options_.log) {
+            try {
+                log_.emplace(vyr_monitoring::data_log_names(std::filesystem::path(*options_.log + ".csv")),
+                             saved_config);
+            } catch (const vyri2c::FileError& e) {
+                ctx_.err << "The data log cannot be written: " << e.what() << ". Choose another BASE for --log.\n";
+                ctx_.status = 1;
+                return;
+            }
+            events_ = vyr_monitoring::events_log_name(log_->names());
+        }
 
         vyri2c::SC18IM704PWJ bridge(chip_.I2C_ADDR(), ctx_.ports, options_.port);
         // A late reply of an earlier program must not pass for an answer of this one.
         bridge.check_alignment();
-        vyr_monitoring::configure_chip_for_monitoring(bridge, chip_, ctx_.clock, state_.registers_backup);
+        try {
+            vyr_monitoring::configure_chip_for_monitoring(bridge, chip_, ctx_.clock, state_.registers_backup);
+        } catch (const vyri2c::ChipStateError& e) {
+            ctx_.err << e.what() << "\n";
+            ctx_.status = 1;
+            restore(bridge);
+            return;
+        }
         // From here on the chip is set up for the run: anything but a lost bridge gives it its
-        // registers back.
+        // registers back, and every end leaves the summary.
         try {
             loop(bridge, signals);
-        } catch (const vyri2c::BridgeError&) {
+        } catch (const vyri2c::BridgeError& e) {
+            event(vyr_monitoring::RunEvent::FAILURE,
+                  ERROR_I2C_NOT_CONNECTED + std::string("\n") + vyri2c::connection_failure_cause(e));
+            finish();
             throw;
         } catch (const vyri2c::VyrError& e) {
-            ctx_.err << "Monitoring stopped: " << vyri2c::describe(e) << "\n";
+            const std::string text = std::string("Monitoring stopped: ") + stop_reason(e);
+            ctx_.err << text << "\n";
             ctx_.status = 1;
+            event(vyr_monitoring::RunEvent::FAILURE, text);
+            finish();
+            restore(bridge);
+            return;
         }
-        vyr_monitoring::restore_registers(bridge, state_.registers_backup);
+        finish();
+        if (restore(bridge)) event(vyr_monitoring::RunEvent::STOP);
     }
 
 private:
     void loop(vyri2c::SC18IM704PWJ& bridge, const RunSignals& signals) {
-        std::optional<vyr_monitoring::DataLog> log;
-        if (options_.log)
-            log.emplace(vyr_monitoring::data_log_names(std::filesystem::path(*options_.log + ".csv")),
-                        vyr_monitoring::register_snapshot(bridge, chip_), saved_config);
+        if (log_) log_->set_snapshot(vyr_monitoring::register_snapshot(bridge, chip_));
         state_.timestamp_at_start = local_timestamp();
         record_ = vyr_monitoring::init_data_log_dict();
+        start_ = ctx_.clock.now();
+        event(vyr_monitoring::RunEvent::START);
         ctx_.out << monitor_header() << std::endl;
 
-        const vyri2c::Nanos start = ctx_.clock.now();
+        vyr_monitoring::RunPoller poller(bridge, chip_, state_, record_, formats_, ledger_, start_);
         // Output that can no longer be written (a closed pipe) ends the run as Ctrl-C does.
         const auto ended = [&] {
             return signals.stop_requested() || !ctx_.out ||
                    (options_.seconds &&
-                    std::chrono::duration<double>(ctx_.clock.now() - start).count() >= *options_.seconds);
+                    std::chrono::duration<double>(ctx_.clock.now() - start_).count() >= *options_.seconds);
         };
         while (!ended()) {
-            if (vyr_monitoring::interrupt_ready(bridge)) {
-                const vyri2c::Nanos now = ctx_.clock.now();
-                const auto pass =
-                    vyr_monitoring::interrupt_pass(bridge, chip_, state_, record_, inputs_, formats_, now);
-                ledger_.add_pass(state_, pass.storage_v, now, pass.status.monitor_error());
-                line_.update(pass.displays);
+            const vyri2c::Nanos now = ctx_.clock.now();
+            if (const auto pass = poller.poll(inputs_, now)) {
+                line_.update(pass->displays);
                 ctx_.out << line_.text(now - *state_.t_init) << std::endl;
-                if (pass.append_row && log)
-                    log->append(record_, {state_.timestamp_at_start, state_.alpha_src1_2_load, state_.thermistor});
+                if (pass->append_row && log_)
+                    log_->append(record_, {state_.timestamp_at_start, state_.alpha_src1_2_load, state_.thermistor});
             }
             ctx_.clock.sleep_for(MONITORING_PAUSE);
         }
+    }
+
+    // The run's summary on stdout and, when logging, in its file; a run that never started has none.
+    void finish() {
+        if (start_ == vyri2c::Nanos{-1}) return;
         const auto summary = ledger_.summary();
         ctx_.out << "\n" << vyr_monitoring::run_summary_text(summary) << std::flush;
-        if (log) vyr_monitoring::write_run_summary(vyr_monitoring::summary_file(log->names()), summary);
+        if (!log_) return;
+        try {
+            vyr_monitoring::write_run_summary(vyr_monitoring::summary_file(log_->names()), summary);
+        } catch (const vyri2c::FileError& e) {
+            ctx_.err << "The run's summary could not be written: " << e.what() << "\n";
+            ctx_.status = 1;
+        }
+    }
+
+    // The registers of before the run, which the chip then runs; false when it does not hold them
+    // all (said on stderr).
+    bool restore(vyri2c::SC18IM704PWJ& bridge) {
+        const auto differences = vyr_monitoring::restore_registers(bridge, chip_, state_.registers_backup);
+        if (differences.empty()) return true;
+        const auto text = vyr_monitoring::restore_differences_text(chip_, differences);
+        ctx_.err << text << "\n";
+        ctx_.status = 1;
+        event(vyr_monitoring::RunEvent::FAILURE, text);
+        return false;
+    }
+
+    // A row of the events file; one that cannot be written is said once and ends in status 1,
+    // without stopping the run's own end.
+    void event(vyr_monitoring::RunEvent kind, const std::string& text = {}) {
+        if (!events_ || events_failed_) return;
+        const auto elapsed = start_ == vyri2c::Nanos{-1} ? vyri2c::Nanos{0} : ctx_.clock.now() - start_;
+        try {
+            vyr_monitoring::append_run_event(*events_, local_timestamp(), elapsed, kind, text);
+        } catch (const vyri2c::FileError& e) {
+            events_failed_ = true;
+            ctx_.err << "The run's events could not be logged: " << e.what() << "\n";
+            ctx_.status = 1;
+        }
+    }
+
+    // The message of a failure that ends the run, in the user's terms where it has them.
+    static std::string stop_reason(const vyri2c::VyrError& e) {
+        if (dynamic_cast<const vyri2c::ChipStateError*>(&e) || dynamic_cast<const vyri2c::FileError*>(&e))
+            return e.what();
+        return vyri2c::describe(e);
     }
 
     Context& ctx_;
@@ -207,6 +287,11 @@ private:
     vyri2c::Value record_;
     MonitorLine line_;
     vyr_monitoring::EnergyLedger ledger_;
+    std::optional<vyr_monitoring::DataLog> log_;
+    std::optional<std::filesystem::path> events_;
+    bool events_failed_ = false;
+    // When the run's loop began; -1 until then.
+    vyri2c::Nanos start_{-1};
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "vyri2c/config/trusted_reads.hpp"
+
 namespace vyrctl {
 
 namespace {
@@ -35,7 +37,8 @@ std::vector<int> read_writable_registers(vyri2c::I2cDriver& bridge, const vyri2c
         last = reg.address;
     }
     if (!first) return bytes;
-    const auto span = bridge.read_n_registers(*first, last - *first + 1);
+    // A file written from one corrupted read would pass for the chip's settings.
+    const auto span = vyri2c::steady_read(bridge, registers, *first, last - *first + 1);
     for (std::size_t i = 0; i < span.size(); ++i) bytes[static_cast<std::size_t>(*first) + i] = span[i];
     return bytes;
 }

@@ -15,7 +15,8 @@ namespace vyrctl {
 std::vector<int> read_register_map(vyri2c::I2cDriver& bridge, const vyri2c::RegisterSet& registers);
 
 // Only the span from the first to the last writable register, in one burst, so that the interrupt
-// flags beyond it (cleared when read) stay as they are; indexed as above.
+// flags beyond it (cleared when read) stay as they are; read until two reads agree (ChipStateError
+// when none do); indexed as above.
 std::vector<int> read_writable_registers(vyri2c::I2cDriver& bridge, const vyri2c::RegisterSet& registers);
 
 // A controller's register image indexed by address in the same way; ValueError when an entry is

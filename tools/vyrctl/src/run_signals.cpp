@@ -19,21 +19,29 @@ void put_back(int signal, void (*previous)(int)) {
     if (previous != SIG_ERR) std::signal(signal, previous);
 }
 
+// The signals that end a run as Ctrl-C does: a terminal closed, a service stopped, Ctrl-\.
+constexpr int STOP_SIGNALS[] = {
+    SIGINT, SIGTERM,
+#ifdef SIGHUP
+    SIGHUP,
+#endif
+#ifdef SIGQUIT
+    SIGQUIT,
+#endif
+};
+
 }  // namespace
 
 RunSignals::RunSignals() {
     interrupted.store(false);
-    previous_interrupt_ = std::signal(SIGINT, on_interrupt);
+    for (int signal : STOP_SIGNALS) previous_.emplace_back(signal, std::signal(signal, on_interrupt));
 #ifdef SIGPIPE
-    previous_pipe_ = std::signal(SIGPIPE, SIG_IGN);
+    previous_.emplace_back(SIGPIPE, std::signal(SIGPIPE, SIG_IGN));
 #endif
 }
 
 RunSignals::~RunSignals() {
-    put_back(SIGINT, previous_interrupt_);
-#ifdef SIGPIPE
-    put_back(SIGPIPE, previous_pipe_);
-#endif
+    for (const auto& [signal, previous] : previous_) put_back(signal, previous);
 }
 
 bool RunSignals::stop_requested() const { return interrupted.load(); }

@@ -23,6 +23,7 @@
 #include "vyr_monitoring/monitoring_settings.hpp"
 #include "vyr_panels/nb_format.hpp"
 #include "vyri2c/bridges/connection_failure.hpp"
+#include "vyri2c/core/errors.hpp"
 #include "vyri2c/yaml/yaml_reader.hpp"
 
 namespace vyr_application {
@@ -49,6 +50,21 @@ using vyr_monitoring::RunEvent;
 
 std::string local_timestamp() {
     return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString();
+}
+
+const vyri2c::VYR58641B& vyr58641b(const vyri2c::VYRxxxxx* chip) { return dynamic_cast<const vyri2c::VYR58641B&>(*chip); }
+
+// A failure in the user's terms where it has them.
+std::string failure_text(const vyri2c::VyrError& failure) {
+    if (dynamic_cast<const vyri2c::ChipStateError*>(&failure) || dynamic_cast<const vyri2c::FileError*>(&failure))
+        return failure.what();
+    return vyri2c::describe(failure);
+}
+
+std::string joined(const std::string& first, const std::string& second) {
+    if (first.empty()) return second;
+    if (second.empty()) return first;
+    return first + "\n\n" + second;
 }
 
 }  // namespace
@@ -123,6 +139,24 @@ bool VYR58641_GUI::start_monitoring_run() {
         *target = number->as_number();
     }
 
+    // The log's files are created before the chip is touched: a folder that cannot take them
+    // stops the start here, with nothing sent.
+    std::optional<vyr_monitoring::DataLog> data_log;
+    if (data_logging_checkvar->get() && ask_save_save_file()) {
+        try {
+            data_log.emplace(vyr_monitoring::DataLogNames{data_log_csv_fn, data_log_config_yaml_txt_fn}, [this] {
+                print_config_to_file("config.yaml");
+                return vyri2c::read_yaml_file(get_config_folder() / "config.yaml");
+            });
+        } catch (const vyri2c::FileError& e) {
+            dialogs().show_error("Error", std::string("The data log cannot be written: ") + e.what() +
+                                              "\n\nChoose another folder for it, or clear \"" +
+                                              data_logging_checkbutton->text().toStdString() +
+                                              "\". Nothing was sent to the chip.");
+            return false;
+        }
+    }
+
     disable_other_tabs();
     about_btn->setEnabled(false);
     for (const char* id : RUN_ENTRIES) vyr_framework::widget_disable_and_gray(id, controls_list_apm, "readonly");
@@ -131,37 +165,46 @@ bool VYR58641_GUI::start_monitoring_run() {
     run_ = std::make_unique<MonitoringRun>();
     update_lost_kit_offer();
     run_->formats = vyr_monitoring::monitoring_formats(monitoring_frame_configs);
+    run_->started_at = monitoring_clock->now();
+    if (data_log) {
+        run_->data_log = std::move(data_log);
+        run_->events_log = vyr_monitoring::events_log_name(run_->data_log->names());
+    }
     try {
         run_->bridge = open_bridge();
-        const auto& vyr = dynamic_cast<const vyri2c::VYR58641B&>(*CONSTANTS.VYR_I2C);
-        vyr_monitoring::configure_chip_for_monitoring(*run_->bridge, vyr, *monitoring_clock,
-                                                      run_->state.registers_backup);
+        const auto& vyr = vyr58641b(CONSTANTS.VYR_I2C);
+        try {
+            vyr_monitoring::configure_chip_for_monitoring(*run_->bridge, vyr, *monitoring_clock,
+                                                          run_->state.registers_backup);
+        } catch (const vyri2c::ChipStateError&) {
+            // The chip may hold an earlier run's set-up: the user's registers are those of before it.
+            if (unrestored_registers_backup) run_->state.registers_backup = *unrestored_registers_backup;
+            throw;
+        }
+        const vyri2c::Nanos loaded_at = monitoring_clock->now();
         // Its own backup would be the set-up an earlier run left behind, not the user's registers.
         if (unrestored_registers_backup) run_->state.registers_backup = *unrestored_registers_backup;
         start_plots();
         monitoring_running = true;
         start_stop_apm_button->setText("Running, click to stop...");
         run_->record = vyr_monitoring::init_data_log_dict();
-        if (data_logging_checkvar->get() && ask_save_save_file()) {
+        if (run_->data_log) {
             try {
-                run_->data_log.emplace(vyr_monitoring::DataLogNames{data_log_csv_fn, data_log_config_yaml_txt_fn},
-                                       vyr_monitoring::register_snapshot(*run_->bridge, vyr), [this] {
-                                           print_config_to_file("config.yaml");
-                                           return vyri2c::read_yaml_file(get_config_folder() / "config.yaml");
-                                       });
+                run_->data_log->set_snapshot(vyr_monitoring::register_snapshot(*run_->bridge, vyr));
             } catch (const vyri2c::VyrError&) {
+                run_->data_log.reset();
+                run_->events_log.reset();
                 data_logging_checkvar->set(false);
             }
         }
         run_->state.timestamp_at_start = local_timestamp();
         run_->started_at = monitoring_clock->now();
-        if (run_->data_log) {
-            run_->events_log = vyr_monitoring::events_log_name(run_->data_log->names());
+        if (run_->events_log)
             vyr_monitoring::append_run_event(*run_->events_log, run_->state.timestamp_at_start, vyri2c::Nanos{0},
                                              RunEvent::START);
-        }
         run_->state.i5v_cc_mA = i5v_cc_mA;
         run_->state.thermistor = thermistor;
+        run_->poller.emplace(*run_->bridge, vyr, run_->state, run_->record, run_->formats, run_->ledger, loaded_at);
         data_logging_checkbutton->setEnabled(false);
     } catch (const vyri2c::BridgeError& e) {
         lose_kit(e);
@@ -192,28 +235,24 @@ bool VYR58641_GUI::ask_save_save_file() {
 void VYR58641_GUI::monitoring_iteration() {
     try {
         run_->state.alpha_src1_2_load.clear();
-        if (vyr_monitoring::interrupt_ready(*run_->bridge)) {
-            vyr_monitoring::PassInputs inputs;
-            inputs.alpha_texts = {apm_control("ALPHA_SRC1").text_variable().get(),
-                                  apm_control("ALPHA_SRC2").text_variable().get(),
-                                  apm_control("ALPHA_LOAD").text_variable().get()};
-            inputs.data_logging = data_logging_checkvar->get();
-            const auto& vyr = dynamic_cast<const vyri2c::VYR58641B&>(*CONSTANTS.VYR_I2C);
-            const vyri2c::Nanos now = monitoring_clock->now();
-            const auto output = vyr_monitoring::interrupt_pass(*run_->bridge, vyr, run_->state, run_->record, inputs,
-                                                               run_->formats, now);
-            const bool monitor_error = output.status.monitor_error();
-            run_->ledger.add_pass(run_->state, output.storage_v, now, monitor_error);
+        vyr_monitoring::PassInputs inputs;
+        inputs.alpha_texts = {apm_control("ALPHA_SRC1").text_variable().get(),
+                              apm_control("ALPHA_SRC2").text_variable().get(),
+                              apm_control("ALPHA_LOAD").text_variable().get()};
+        inputs.data_logging = data_logging_checkvar->get();
+        const vyri2c::Nanos now = monitoring_clock->now();
+        if (const auto output = run_->poller->poll(inputs, now)) {
+            const bool monitor_error = output->status.monitor_error();
             // The run's own time, which an energy reset does not move back.
             live_plots().add_pass(std::chrono::duration<double>(now - run_->started_at).count(),
-                                  {output.power_w[0], output.power_w[1], output.power_w[2], output.power_w[3],
-                                   output.storage_v},
+                                  {output->power_w[0], output->power_w[1], output->power_w[2], output->power_w[3],
+                                   output->storage_v},
                                   run_->ledger.summary(), monitor_error);
-            for (const auto& [id, text] : output.displays) apm_control(id.c_str()).text_variable().set(text);
+            for (const auto& [id, text] : output->displays) apm_control(id.c_str()).text_variable().set(text);
             ++run_->windows;
             if (monitor_error) ++run_->monitor_error_windows;
-            chip_status_view->show_status(output.status, run_->monitor_error_windows, run_->windows);
-            if (output.append_row && run_->data_log) {
+            chip_status_view->show_status(output->status, run_->monitor_error_windows, run_->windows);
+            if (output->append_row && run_->data_log) {
                 run_->data_log->append(run_->record, {run_->state.timestamp_at_start, run_->state.alpha_src1_2_load,
                                                       run_->state.thermistor});
             }
@@ -252,47 +291,65 @@ void VYR58641_GUI::after_monitoring_pause() {
 }
 
 void VYR58641_GUI::restore_and_clean_up() {
+    std::string failure;
     try {
-        vyr_monitoring::restore_registers(*run_->bridge, run_->state.registers_backup);
+        failure = restore_run_backup();
     } catch (const vyri2c::BridgeError& e) {
         lose_kit(e);
         return;
     }
-    unrestored_registers_backup.reset();
-    try {
-        log_run_event(RunEvent::STOP);
-    } catch (const vyri2c::FileError& e) {
-        dialogs().show_error("Error", "Monitoring stopped: " + vyri2c::describe(e));
+    if (!failure.empty()) {
+        log_run_failure(failure);
+    } else {
+        try {
+            log_run_event(RunEvent::STOP);
+        } catch (const vyri2c::FileError& e) {
+            failure = std::string("The run's events could not be logged: ") + e.what();
+        }
     }
-    monitoring_clean_up();
+    monitoring_clean_up(failure);
+}
+
+std::string VYR58641_GUI::restore_run_backup() {
+    const auto& backup = run_->state.registers_backup;
+    const auto& vyr = vyr58641b(CONSTANTS.VYR_I2C);
+    const auto differences = vyr_monitoring::restore_registers(*run_->bridge, vyr, backup);
+    if (differences.empty()) {
+        unrestored_registers_backup.reset();
+        return {};
+    }
+    unrestored_registers_backup = backup;
+    lost_kit_label->setText(RESTORE_DIFFERED_TEXT);
+    return vyr_monitoring::restore_differences_text(vyr, differences);
 }
 
 void VYR58641_GUI::lose_kit(const vyri2c::BridgeError& failure) {
     // The text of the connection box.
-    log_run_failure(CONSTANTS.ERROR_I2C_NOT_CONNECTED + "\n" + vyri2c::connection_failure_cause(failure));
-    show_connection_error(failure);
+    const std::string text = CONSTANTS.ERROR_I2C_NOT_CONNECTED + "\n" + vyri2c::connection_failure_cause(failure);
+    log_run_failure(text);
     // An older backup still waiting is the user's configuration; this run's would be its set-up.
     if (!unrestored_registers_backup && !run_->state.registers_backup.empty())
         unrestored_registers_backup = run_->state.registers_backup;
-    monitoring_clean_up();
+    lost_kit_label->setText(LOST_KIT_TEXT);
+    monitoring_clean_up(text);
 }
 
 void VYR58641_GUI::fail_monitoring_run(const vyri2c::VyrError& failure) {
     std::string restored;
     if (!run_->state.registers_backup.empty()) {
         try {
-            vyr_monitoring::restore_registers(*run_->bridge, run_->state.registers_backup);
-            unrestored_registers_backup.reset();
-            restored = "\n\nThe registers were written back.";
+            restored = restore_run_backup();
+            if (restored.empty()) restored = "The registers were written back.";
         } catch (const vyri2c::BridgeError& e) {
             unrestored_registers_backup = run_->state.registers_backup;
-            restored = "\n\nThe registers could not be written back: " + vyri2c::connection_failure_cause(e);
+            lost_kit_label->setText(LOST_KIT_TEXT);
+            restored = "The registers could not be written back: " + vyri2c::connection_failure_cause(e);
         }
     }
-    const std::string text = "Monitoring stopped: " + vyri2c::describe(failure) + restored;
+    const char* what = run_->poller ? "Monitoring stopped: " : "Monitoring did not start: ";
+    const std::string text = joined(what + failure_text(failure), restored);
     log_run_failure(text);
-    dialogs().show_error("Error", text);
-    monitoring_clean_up();
+    monitoring_clean_up(text);
 }
 
 void VYR58641_GUI::log_run_event(RunEvent event, const std::string& text) {
@@ -311,11 +368,17 @@ void VYR58641_GUI::log_run_failure(const std::string& text) {
 
 void VYR58641_GUI::restore_lost_kit_registers() {
     if (!unrestored_registers_backup) return;
+    const auto& vyr = vyr58641b(CONSTANTS.VYR_I2C);
+    std::vector<vyri2c::RegisterDifference> differences;
     try {
         const vyr_framework::BusyPointer busy;
-        vyr_monitoring::restore_registers(*open_bridge(), *unrestored_registers_backup);
+        differences = vyr_monitoring::restore_registers(*open_bridge(), vyr, *unrestored_registers_backup);
     } catch (const vyri2c::BridgeError& e) {
         show_connection_error(e);
+        return;
+    }
+    if (!differences.empty()) {
+        dialogs().show_error("Error", vyr_monitoring::restore_differences_text(vyr, differences));
         return;
     }
     unrestored_registers_backup.reset();
@@ -344,18 +407,19 @@ void VYR58641_GUI::start_plots() {
     }
 }
 
-void VYR58641_GUI::write_run_summary() {
-    if (!run_ || !run_->data_log || run_->windows == 0) return;
+std::string VYR58641_GUI::write_run_summary() {
+    if (!run_ || !run_->data_log || run_->windows == 0) return {};
     const auto file = vyr_monitoring::summary_file(run_->data_log->names());
     try {
         vyr_monitoring::write_run_summary(file, run_->ledger.summary());
     } catch (const vyri2c::VyrError& e) {
-        dialogs().show_error("Error", "The run's summary could not be written:\n" + vyri2c::describe(e));
+        return "The run's summary could not be written:\n" + failure_text(e);
     }
+    return {};
 }
 
-void VYR58641_GUI::monitoring_clean_up() {
-    write_run_summary();
+void VYR58641_GUI::monitoring_clean_up(std::string failure) {
+    failure = joined(failure, write_run_summary());
     if (plots_window != nullptr && plots_window->running()) plots_window->end_run();
     run_.reset();
     monitoring_running = false;
@@ -367,6 +431,7 @@ void VYR58641_GUI::monitoring_clean_up() {
     start_stop_apm_button->setText("Start Monitoring");
     data_logging_checkbutton->setEnabled(true);
     update_lost_kit_offer();
+    if (!failure.empty()) dialogs().show_error("Error", failure);
     // A close that is refused now (a question, a setting that cannot be saved) must not come back
     // at the end of a later run.
     if (std::exchange(tried_to_close, false)) on_closing();

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "chip_status_view.hpp"
+#include "monitoring_run.hpp"
 #include "vyr_controller/application/vyr58641_gui.hpp"
 #include "vyr_controller/framework/button_column.hpp"
 #include "vyr_controller/framework/control_factories.hpp"
@@ -37,9 +38,6 @@ constexpr const char* MONITORING_TAB_INFO =
     "    - STO charge enabled.\n"
     "Initial register configuration is restored when monitoring is stopped.";
 
-constexpr const char* LOST_KIT_TEXT =
-    "The kit was lost during monitoring: the chip still holds the monitoring set-up. Restore its registers "
-    "once it answers again.";
 
 // Pixels at which the info text wraps.
 constexpr int INFO_WRAP_WIDTH = 200;

@@ -1,4 +1,5 @@
 #include "vyr_controller/framework/vyr_i2c_gui.hpp"
+#include "vyr_controller/framework/termination_signals.hpp"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -125,6 +126,7 @@ void VyrI2cGui::prepare_event_loop() {
     if (auto* app = dynamic_cast<VyrApplication*>(QCoreApplication::instance())) {
         app->set_failure_handler([this](std::exception_ptr failure) { exception_handler(failure); });
     }
+    close_on_termination_signals(*this);
     show();
 }
 

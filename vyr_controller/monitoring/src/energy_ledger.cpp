@@ -41,6 +41,7 @@ RunSummary EnergyLedger::summary() const {
     RunSummary summary;
     summary.windows_received = passes_;
     summary.monitor_error_windows = monitor_error_windows_;
+    summary.unreadable_windows = unreadable_windows_;
     summary.storage_capacitance_f = capacitance_f_;
     if (passes_ == 0) {
         for (auto& channel : summary.channels) channel = ChannelEnergy{};

@@ -27,7 +27,7 @@ std::int64_t RunSummary::windows_expected() const {
 }
 
 std::int64_t RunSummary::windows_missed() const {
-    const std::int64_t missed = windows_expected() - windows_received;
+    const std::int64_t missed = windows_expected() - windows_received - unreadable_windows.value_or(0);
     return missed > 0 ? missed : 0;
 }
 

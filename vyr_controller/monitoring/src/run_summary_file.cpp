@@ -46,6 +46,7 @@ void write_run_summary(const std::filesystem::path& file, const RunSummary& summ
          {{"received", summary.windows_received},
           {"expected", summary.windows_expected()},
           {"missed", summary.windows_missed()},
+          {"unreadable", summary.unreadable_windows ? Json(*summary.unreadable_windows) : Json(nullptr)},
           {"monitor_errors",
            summary.monitor_error_windows ? Json(*summary.monitor_error_windows) : Json(nullptr)}}},
         {"channels", channels},

@@ -33,6 +33,8 @@ std::string run_summary_text(const RunSummary& summary) {
     line(text, "duration", fmt::format("{:.3f} s ({})", summary.duration_s, clock_time(summary.duration_s)));
     std::string windows = fmt::format("{} received, {} expected, {} missed", summary.windows_received,
                                       summary.windows_expected(), summary.windows_missed());
+    if (summary.unreadable_windows && *summary.unreadable_windows > 0)
+        windows += fmt::format(", {} unreadable", *summary.unreadable_windows);
     if (summary.monitor_error_windows)
         windows += fmt::format(", {} with monitor errors", *summary.monitor_error_windows);
     line(text, "windows", windows);

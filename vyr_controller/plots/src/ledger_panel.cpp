@@ -101,6 +101,7 @@ LedgerPanel::LedgerPanel(QWidget* parent) : QGroupBox(QStringLiteral("Energy led
     add_row(QStringLiteral("Windows received"), QStringLiteral("LEDGER_WINDOWS_RECEIVED"));
     add_row(QStringLiteral("Windows expected"), QStringLiteral("LEDGER_WINDOWS_EXPECTED"));
     add_row(QStringLiteral("Windows missed"), QStringLiteral("LEDGER_WINDOWS_MISSED"));
+    add_row(QStringLiteral("Windows unreadable"), QStringLiteral("LEDGER_WINDOWS_UNREADABLE"));
     add_row(QStringLiteral("With monitor errors"), QStringLiteral("LEDGER_MONITOR_ERROR_WINDOWS"));
     grid_->setRowStretch(grid_->rowCount(), 1);
     refresh();
@@ -170,12 +171,16 @@ void LedgerPanel::refresh() {
     missed_label->setText(QString::number(missed));
     missed_label->setStyleSheet(missed > 0 ? QString::fromLatin1(HIGHLIGHT_STYLE) : QString());
     missed_label->setProperty("highlighted", missed > 0);
-    // A data log does not record the monitor's flags.
-    const auto& flagged = summary_.monitor_error_windows;
-    QLabel* flagged_label = findChild<QLabel*>(QStringLiteral("LEDGER_MONITOR_ERROR_WINDOWS"));
-    flagged_label->setText(flagged ? QString::number(*flagged) : NONE);
-    flagged_label->setStyleSheet(flagged && *flagged > 0 ? QString::fromLatin1(HIGHLIGHT_STYLE) : QString());
-    flagged_label->setProperty("highlighted", flagged && *flagged > 0);
+    // A data log records neither the monitor's flags nor the windows that could not be read.
+    set_count("LEDGER_WINDOWS_UNREADABLE", summary_.unreadable_windows);
+    set_count("LEDGER_MONITOR_ERROR_WINDOWS", summary_.monitor_error_windows);
+}
+
+void LedgerPanel::set_count(const char* id, const std::optional<std::int64_t>& count) {
+    QLabel* label = findChild<QLabel*>(QLatin1String(id));
+    label->setText(count ? QString::number(*count) : NONE);
+    label->setStyleSheet(count && *count > 0 ? QString::fromLatin1(HIGHLIGHT_STYLE) : QString());
+    label->setProperty("highlighted", count && *count > 0);
 }
 
 }  // namespace vyr_plots

@@ -3,6 +3,8 @@
 // those the chip's monitor flagged.
 #pragma once
 
+#include <cstdint>
+
 #include <QGroupBox>
 #include <QString>
 #include <optional>
@@ -33,6 +35,8 @@ private:
     // A label and its value over one or two columns (the average's), in a new row.
     void add_row(const QString& label, const QString& id, int columns = 1);
     void refresh();
+    // A count that may be unknown, highlighted when above 0.
+    void set_count(const char* id, const std::optional<std::int64_t>& count);
 
     QGridLayout* grid_;
     QLineEdit* capacitance_;

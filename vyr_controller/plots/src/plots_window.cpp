@@ -49,6 +49,7 @@ void PlotsWindow::start_run() {
     vyr_monitoring::RunSummary empty;
     for (auto& channel : empty.channels) channel = vyr_monitoring::ChannelEnergy{};
     empty.monitor_error_windows = 0;
+    empty.unreadable_windows = 0;
     p.summary = empty;
     setWindowTitle(WINDOW_TITLE);
     p.follow->setChecked(true);

@@ -24,6 +24,8 @@ public:
     // measured and its time, the t_current the pass was given, and whether the chip's monitor
     // flagged the window.
     void add_pass(const RunState& state, double storage_voltage, vyri2c::Nanos t, bool monitor_error);
+    // A window that came but whose reply could not be decoded.
+    void add_unreadable_window() { ++unreadable_windows_; }
 
     RunSummary summary() const;
 
@@ -31,6 +33,7 @@ private:
     std::optional<double> capacitance_f_;
     std::int64_t passes_ = 0;
     std::int64_t monitor_error_windows_ = 0;
+    std::int64_t unreadable_windows_ = 0;
     vyri2c::Nanos first_{0};
     vyri2c::Nanos last_{0};
     // The state's time base and energy sums at the previous pass.

@@ -25,6 +25,9 @@ struct RunSummary {
     // Received windows whose measurements the chip's monitor flagged; not known for a data log,
     // which does not record the flags.
     std::optional<std::int64_t> monitor_error_windows;
+    // Windows that came but whose reply could not be decoded (a noisy line); not known for a data
+    // log either.
+    std::optional<std::int64_t> unreadable_windows;
     // By Converter: SRC1, SRC2, LOAD, CHG5V; the charger is absent where it is not known (a data
     // log has no charger columns).
     std::array<std::optional<ChannelEnergy>, 4> channels;
@@ -35,7 +38,7 @@ struct RunSummary {
 
     // The duration in APM windows of 233 ms, to the nearest.
     std::int64_t windows_expected() const;
-    // Expected but not received; 0 when the chip's windows ran a little short and more arrived.
+    // Expected but neither received nor unreadable; 0 when the chip's windows ran a little short and more arrived.
     std::int64_t windows_missed() const;
     // SRC1 + SRC2.
     double harvested_j() const;

@@ -134,8 +134,9 @@ public:
     QPushButton* plots_button = nullptr;
     QPushButton* open_data_log_button = nullptr;
     vyr_plots::PlotsWindow* plots_window = nullptr;
-    // The chip's registers from before a run that lost the kit: the chip still holds the monitoring
-    // set-up. A later run restores these at its stop rather than its own backup.
+    // The chip's registers from before a run that lost the kit, or whose restore the chip did not
+    // take: the chip may still hold the monitoring set-up. A later run restores these at its stop
+    // rather than its own backup.
     std::optional<std::vector<int>> unrestored_registers_backup;
     bool monitoring_running = false;
     bool tried_to_close = false;
@@ -162,11 +163,16 @@ private:
     void restore_and_clean_up();
     // A bridge failure ends the run without a restore; the backup waits for the restore offer.
     void lose_kit(const vyri2c::BridgeError& failure);
+    // The run's backup written back and loaded; what went wrong, empty when the chip holds it.
+    // The backup waits for the restore offer unless the chip holds it.
+    std::string restore_run_backup();
     // The charts window follows the run from its start, with the storage thresholds of its backup.
     void start_plots();
-    // B_summary.json beside the run's data log, when it logged a window.
-    void write_run_summary();
-    void monitoring_clean_up();
+    // B_summary.json beside the run's data log, when it logged a window; what went wrong, if anything.
+    std::string write_run_summary();
+    // The window idle again, with one "Error" box for the failure that ended the run (and the
+    // summary's, when it could not be written).
+    void monitoring_clean_up(std::string failure = {});
     void update_lost_kit_offer();
     // Whether a close may go on while a lost kit's registers wait to be restored (it asks).
     bool close_despite_unrestored_registers();

@@ -42,6 +42,10 @@ VYR_DECLARE_ERROR(FormatError, VyrError);
 VYR_DECLARE_ERROR(YamlError, FormatError);
 // A file that cannot be opened, read, written or replaced; the message names the file.
 VYR_DECLARE_ERROR(FileError, VyrError);
+// The chip answers, but what it gives cannot be trusted or is not what was asked: reads that never
+// agree on a noisy line, a set-up it did not take, measurements that never come. The message is
+// for the user as it stands.
+VYR_DECLARE_ERROR(ChipStateError, VyrError);
 
 #undef VYR_DECLARE_ERROR
 
