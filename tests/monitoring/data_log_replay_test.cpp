@@ -54,8 +54,8 @@ struct LoggedRun {
     EnergyLedger ledger;
 
     LoggedRun()
-        : log(data_log_names(test_folder() / "run.csv"), vyri2c::Value::map({{"APM", 0x1F}}),
-              [] { return vyri2c::Value::map({{"SRC1_MODE", "MPPT"}}); }) {
+        : log(data_log_names(test_folder() / "run.csv"), [] { return vyri2c::Value::map({{"SRC1_MODE", "MPPT"}}); }) {
+        log.set_snapshot(vyri2c::Value::map({{"APM", 0x1F}}));
         bridge.logging = false;
         state.registers_backup.assign(49, 0);
         bridge.registers[address("TEMP")] = 80;  // 25.0 C

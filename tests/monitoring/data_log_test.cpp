@@ -7,6 +7,7 @@
 #include "test_files.hpp"
 #include "vyr_monitoring/data_log.hpp"
 #include "vyr_monitoring/data_logging_record.hpp"
+#include "vyr_monitoring/events_log.hpp"
 #include "vyri2c/core/errors.hpp"
 
 using namespace vyr_monitoring;
@@ -39,10 +40,12 @@ const RunDescription RUN{"2024-03-05 09:07:01", {1.0, 1.0, 1.0}, {}};
 
 struct Log {
     explicit Log(const fs::path& chosen = test_folder() / "run1.csv")
-        : log(data_log_names(chosen), vyri2c::Value::map({{"APM", 0x1F}}), [this] {
+        : log(data_log_names(chosen), [this] {
               ++configs_read;
               return vyri2c::Value::map({{"SRC1_MODE", "MPPT"}});
-          }) {}
+          }) {
+        log.set_snapshot(vyri2c::Value::map({{"APM", 0x1F}}));
+    }
     DataLog log;
     int configs_read = 0;
 };
@@ -126,6 +129,7 @@ TEST(DataLog, TheConfigurationTextIsWrittenAgainOnlyWhenItHasGone) {
 TEST(DataLog, AFileThatCannotBeWrittenIsAFileErrorNamingIt) {
     for (const char* blocked : {"run1_data.csv", "run1_config.txt"}) {
         Log log;
+        fs::remove(test_folder() / blocked);
         fs::create_directory(test_folder() / blocked);
         try {
             log.log.append(record("1.0", "25.0"), RUN);
@@ -136,4 +140,80 @@ TEST(DataLog, AFileThatCannotBeWrittenIsAFileErrorNamingIt) {
         fs::remove_all(test_folder() / blocked);
         fs::remove(test_folder() / "run1_data.csv");
     }
+}
+
+TEST(DataLog, AFolderThatCannotTakeTheLogIsRefusedWhenTheLogIsMadeNamingTheFile) {
+    const fs::path plain_file = test_folder() / "plain";
+    const struct {
+        fs::path chosen;
+        std::string in_the_way;  // a folder of that name, or nothing
+        std::string named;
+    } cases[] = {
+        {plain_file / "run1.csv", "", "plain/run1_data.csv"},
+        {test_folder() / "run1.csv", "run1_data.csv", "run1_data.csv"},
+        {test_folder() / "run1.csv", "run1_config.txt", "run1_config.txt"},
+        {test_folder() / "run1.csv", "run1_events.csv", "run1_events.csv"},
+    };
+    for (const auto& c : cases) {
+        monitoring_test::write_bytes(plain_file, "not a folder");
+        if (!c.in_the_way.empty()) fs::create_directory(test_folder() / c.in_the_way);
+        try {
+            DataLog log(data_log_names(c.chosen), [] { return vyri2c::Value(); });
+            ADD_FAILURE() << "no error for " << c.named;
+        } catch (const vyri2c::FileError& e) {
+            EXPECT_NE(std::string(e.what()).find("cannot write"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
+        if (!c.in_the_way.empty()) fs::remove(test_folder() / c.in_the_way);
+    }
+}
+
+TEST(DataLog, MakingTheLogLeavesTheFilesOfAnEarlierRunAsTheyWere) {
+    const auto names = data_log_names(test_folder() / "run1.csv");
+    const auto events = events_log_name(names);
+    const std::string earlier_rows = BOM + HEADER + "1.164" + ROW_TAIL + "25.1\r\n";
+    const std::string earlier_config = "TIMESTAMP_AT_START: \"2024-03-04 18:00:00\"\n";
+    const std::string earlier_events = BOM + "TIMESTAMP,ELAPSED_S,EVENT,TEXT\r\n2024-03-04 18:00:00,0.000,START,\r\n";
+    monitoring_test::write_bytes(names.csv, earlier_rows);
+    monitoring_test::write_bytes(names.config_txt, earlier_config);
+    monitoring_test::write_bytes(events, earlier_events);
+
+    Log log;
+    EXPECT_EQ(file_bytes(names.csv), earlier_rows);
+    EXPECT_EQ(file_bytes(names.config_txt), earlier_config);
+    EXPECT_EQ(file_bytes(events), earlier_events);
+
+    log.log.append(record("0.233", "24.9"), RUN);
+    EXPECT_EQ(file_bytes(names.csv), earlier_rows + "0.233" + ROW_TAIL + "24.9\r\n");
+    EXPECT_EQ(file_bytes(names.config_txt).rfind("TIMESTAMP_AT_START: \"2024-03-05 09:07:01\"\n", 0), 0u)
+        << "the run's configuration replaces the earlier one with its first row";
+}
+
+TEST(DataLog, FilesMadeEmptyWhenTheLogIsMadeGetTheirHeadersAndConfigurationWithTheFirstRows) {
+    Log log;
+    const auto& names = log.log.names();
+    const auto events = events_log_name(names);
+    for (const auto& file : {names.csv, names.config_txt, events}) {
+        EXPECT_TRUE(fs::is_regular_file(file)) << file;
+        EXPECT_EQ(file_bytes(file), "") << file;
+    }
+
+    log.log.append(record("1.164", "25.1"), RUN);
+    append_run_event(events, "2024-03-05 09:07:01", vyri2c::Nanos{0}, RunEvent::START);
+    EXPECT_EQ(file_bytes(names.csv), BOM + HEADER + "1.164" + ROW_TAIL + "25.1\r\n");
+    EXPECT_EQ(file_bytes(names.config_txt).rfind("TIMESTAMP_AT_START: \"2024-03-05 09:07:01\"\n", 0), 0u);
+    EXPECT_EQ(log.configs_read, 1);
+    EXPECT_EQ(file_bytes(events), BOM + "TIMESTAMP,ELAPSED_S,EVENT,TEXT\r\n2024-03-05 09:07:01,0.000,START,\r\n");
+}
+
+TEST(DataLog, ARowBeforeTheRegisterSnapshotIsRefusedAndWritesNothing) {
+    int configs_read = 0;
+    DataLog log(data_log_names(test_folder() / "run1.csv"), [&configs_read] {
+        ++configs_read;
+        return vyri2c::Value();
+    });
+    EXPECT_THROW(log.append(record("1.164", "25.1"), RUN), vyri2c::AssertionError);
+    EXPECT_EQ(file_bytes(log.names().csv), "");
+    EXPECT_EQ(file_bytes(log.names().config_txt), "");
+    EXPECT_EQ(configs_read, 0);
 }

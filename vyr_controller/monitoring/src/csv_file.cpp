@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/core/native_path.hpp"
@@ -34,29 +35,42 @@ std::string csv_row(const std::vector<std::string>& fields) {
     return row + "\r\n";
 }
 
-CsvFile::CsvFile(std::filesystem::path path)
-    : path_(std::move(path)), file_(vyri2c::open_file(path_, "ab"), &std::fclose) {
-    if (!file_) fail(errno);
-    // The position of a file opened for appending is only defined at its end after a seek.
-    if (std::fseek(file_.get(), 0, SEEK_END) != 0) fail(errno);
-    empty_ = std::ftell(file_.get()) == 0;
+bool write_through(std::FILE* file, std::string_view bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+}
+
+CsvFile::CsvFile(std::filesystem::path path, WriteThrough write)
+    : path_(std::move(path)), write_(std::move(write)), file_(vyri2c::open_file(path_, "ab"), &std::fclose) {
+    if (!file_) fail(std::strerror(errno));
+    std::error_code error;
+    size_ = std::filesystem::file_size(path_, error);
+    if (error) fail(error.message());
 }
 
 void CsvFile::write_row(const std::vector<std::string>& fields) {
+    vyri2c::require(file_ != nullptr, "a row written after its file failed or was closed");
     std::string text = csv_row(fields);
-    if (empty_) text.insert(0, UTF8_BOM);
-    if (std::fwrite(text.data(), 1, text.size(), file_.get()) != text.size() || std::fflush(file_.get()) != 0)
-        fail(errno);
-    empty_ = false;
+    if (empty()) text.insert(0, UTF8_BOM);
+    if (write_(file_.get(), text)) {
+        size_ += text.size();
+        return;
+    }
+    const std::string reason = std::strerror(errno);
+    // Closed first: bytes still buffered would otherwise land after the cut.
+    std::fclose(file_.release());
+    std::error_code error;
+    std::filesystem::resize_file(path_, size_, error);
+    if (error) fail(reason + "; its last row is incomplete (" + error.message() + ")");
+    fail(reason);
 }
 
 void CsvFile::close() {
     std::FILE* file = file_.release();
-    if (file != nullptr && std::fclose(file) != 0) fail(errno);
+    if (file != nullptr && std::fclose(file) != 0) fail(std::strerror(errno));
 }
 
-void CsvFile::fail(int error) const {
-    throw vyri2c::FileError("cannot write " + vyri2c::path_text(path_) + ": " + std::strerror(error));
+void CsvFile::fail(const std::string& reason) const {
+    throw vyri2c::FileError("cannot write " + vyri2c::path_text(path_) + ": " + reason);
 }
 
 }  // namespace vyr_monitoring

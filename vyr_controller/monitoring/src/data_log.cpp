@@ -1,11 +1,16 @@
 // The data log of a run: its file names and the appending of rows.
 #include "vyr_monitoring/data_log.hpp"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "csv_file.hpp"
 #include "vyr_monitoring/data_logging_record.hpp"
+#include "vyr_monitoring/events_log.hpp"
 #include "vyri2c/core/errors.hpp"
+#include "vyri2c/core/native_path.hpp"
 
 namespace vyr_monitoring {
 
@@ -27,6 +32,14 @@ std::vector<std::string> record_fields(const vyri2c::Value& record) {
     return fields;
 }
 
+// Appending leaves the bytes of a file that exists as they are: an earlier run's rows stay.
+void open_for_appending(const std::filesystem::path& file) {
+    std::FILE* opened = vyri2c::open_file(file, "ab");
+    if (opened == nullptr)
+        throw vyri2c::FileError("cannot write " + vyri2c::path_text(file) + ": " + std::strerror(errno));
+    std::fclose(opened);
+}
+
 }  // namespace
 
 DataLogNames data_log_names(const std::filesystem::path& chosen) {
@@ -43,16 +56,21 @@ DataLogNames data_log_names(const std::filesystem::path& chosen) {
     return {with_suffix("_data.csv"), with_suffix("_config.txt")};
 }
 
-DataLog::DataLog(DataLogNames names, vyri2c::Value snapshot, std::function<vyri2c::Value()> interpreted_config)
-    : names_(std::move(names)), snapshot_(std::move(snapshot)), interpreted_config_(std::move(interpreted_config)) {}
+DataLog::DataLog(DataLogNames names, std::function<vyri2c::Value()> interpreted_config)
+    : names_(std::move(names)), interpreted_config_(std::move(interpreted_config)) {
+    for (const auto& file : {names_.csv, names_.config_txt, events_log_name(names_)}) open_for_appending(file);
+}
+
+void DataLog::set_snapshot(vyri2c::Value snapshot) { snapshot_ = std::move(snapshot); }
 
 void DataLog::append(const vyri2c::Value& record, const RunDescription& run) {
+    vyri2c::require(snapshot_.has_value(), "a data log row before the register snapshot");
     const auto fields = record_fields(record);
     CsvFile csv(names_.csv);
     if (csv.empty()) csv.write_row(std::vector<std::string>(DATA_LOGGING_FIELDS.begin(), DATA_LOGGING_FIELDS.end()));
     std::error_code ignored;
     if (log_config_data_ || !std::filesystem::exists(names_.config_txt, ignored)) {
-        write_config_text(names_.config_txt, run, snapshot_, interpreted_config_());
+        write_config_text(names_.config_txt, run, *snapshot_, interpreted_config_());
         log_config_data_ = false;
     }
     csv.write_row(fields);

@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,22 +41,29 @@ struct RunDescription {
     Thermistor thermistor;
 };
 
+// Made before the chip is touched, so that a folder that cannot take the log stops the run before
+// it starts; the register snapshot follows once the chip is set up, before the first row.
 class DataLog {
 public:
-    // interpreted_config gives the write tab's settings as the saved config.yaml maps them (the
-    // window saves them first; vyrctl reads the saved file).
-    DataLog(DataLogNames names, vyri2c::Value snapshot, std::function<vyri2c::Value()> interpreted_config);
+    // Creates the data file, the configuration text file and the events file where they are
+    // missing and leaves existing ones as they are; FileError naming the first that cannot be
+    // opened for appending. interpreted_config gives the write tab's settings as the saved
+    // config.yaml maps them (the window saves them first; vyrctl reads the saved file).
+    DataLog(DataLogNames names, std::function<vyri2c::Value()> interpreted_config);
+
+    // The registers as read after the chip's set-up, for the configuration text file.
+    void set_snapshot(vyri2c::Value snapshot);
 
     // One row: the header first into an empty file (after a byte-order mark), the configuration
     // text file with the first row of the run and again whenever it has disappeared. FileError
-    // when a file cannot be written.
+    // when a file cannot be written; AssertionError before set_snapshot.
     void append(const vyri2c::Value& record, const RunDescription& run);
 
     const DataLogNames& names() const { return names_; }
 
 private:
     DataLogNames names_;
-    vyri2c::Value snapshot_;
+    std::optional<vyri2c::Value> snapshot_;
     std::function<vyri2c::Value()> interpreted_config_;
     bool log_config_data_ = true;
 };
