@@ -68,9 +68,6 @@ void KitStateHold::power_up_fresh(const std::string& reason) {
 }
 
 KitStateHold::~KitStateHold() {
-    // The lock keeps every other saver out, so what matches a new file's name was left by a
-    // program killed while saving.
-    vyri2c::remove_interrupted_replacements(state_file_);
     try {
         vyri2c::replace_file_content(state_file_, kit_state_text({kit_.state(), std::chrono::system_clock::now()}));
     } catch (const vyri2c::FileError& e) {

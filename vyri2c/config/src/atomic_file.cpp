@@ -14,6 +14,7 @@
 #include <unistd.h>
 #endif
 
+#include "new_file_lock.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/core/native_path.hpp"
 
@@ -32,15 +33,15 @@ int flush_to_disk(std::FILE* file) {
 // A new file is named after its target: the target's name, a dot, a decimal number and this.
 constexpr const char* TEMPORARY_SUFFIX = ".tmp";
 
-// A fresh file beside the target; "x" refuses to open one that exists already.
-std::FILE* create_temporary(const std::filesystem::path& path, std::filesystem::path& temporary) {
+// A fresh file beside the target, locked until the lock is destroyed.
+std::FILE* create_temporary(const std::filesystem::path& path, std::filesystem::path& temporary, NewFileLock& lock) {
     std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
         temporary = path;
         temporary += ".";
         temporary += std::to_string(random());
         temporary += TEMPORARY_SUFFIX;
-        if (std::FILE* file = open_file(temporary, "wx")) return file;
+        if (std::FILE* file = lock.create(temporary)) return file;
         if (errno != EEXIST) break;
     }
     throw FileError("cannot write " + path_text(path) + ": " + std::strerror(errno));
@@ -65,15 +66,16 @@ void remove_interrupted_replacements(const std::filesystem::path& path) {
     std::error_code error;
     for (std::filesystem::directory_iterator entries(folder, error), end; !error && entries != end;
          entries.increment(error)) {
-        std::error_code ignored;
-        if (is_temporary_of(path, entries->path()) && entries->is_regular_file(ignored) && !entries->is_symlink(ignored))
-            std::filesystem::remove(entries->path(), ignored);
+        if (is_temporary_of(path, entries->path())) remove_if_abandoned(entries->path());
     }
 }
 
 void replace_file_content(const std::filesystem::path& path, std::string_view content) {
+    remove_interrupted_replacements(path);
     std::filesystem::path temporary;
-    std::FILE* file = create_temporary(path, temporary);
+    // Held until the new file has its final name, so that no cleaner takes it for a killed writer's.
+    NewFileLock lock;
+    std::FILE* file = create_temporary(path, temporary, lock);
     bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size() &&
                    std::fflush(file) == 0 && flush_to_disk(file) == 0;
     int error = errno;
