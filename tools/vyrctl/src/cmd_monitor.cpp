@@ -178,6 +178,7 @@ public:
         } catch (const vyri2c::ChipStateError& e) {
             ctx_.err << e.what() << "\n";
             ctx_.status = 1;
+            event(vyr_monitoring::RunEvent::FAILURE, e.what());
             restore(bridge);
             return;
         }
