@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include "simulator_process.hpp"
 #include "source_tree.hpp"
@@ -145,4 +151,31 @@ TEST(TrustedTransfers, ADumpOverANoisyLineIsTheChipsSettingsOrNothing) {
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err.rfind("The chip's registers read differently each time", 0), 0u) << refused.err;
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// On the real serial path, with a noisy line: a run ended by SIGTERM leaves the chip holding what
+// it held before, and says what it measured.
+TEST(TrustedTransfers, AMonitorRunOverANoisyLineEndedBySigtermLeavesTheChipAsItWas) {
+    SimulatorProcess sim({"--corrupt-chip", "0.01"});
+    // A dump refuses reads that do not agree; a second try is as good as a first.
+    const auto settings = [&sim] {
+        auto dump = run_vyrctl({"dump", "--port", sim.port()});
+        if (dump.status != 0) dump = run_vyrctl({"dump", "--port", sim.port()});
+        EXPECT_EQ(dump.status, 0) << dump.err;
+        return dump.out;
+    };
+    const auto before = settings();
+
+    const auto outside = std::signal(SIGTERM, SIG_IGN);
+    std::thread terminate([] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        ::kill(::getpid(), SIGTERM);
+    });
+    const auto run = run_vyrctl({"monitor", "--port", sim.port(), "--seconds", "30"});
+    terminate.join();
+    std::signal(SIGTERM, outside);
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\n\nRun summary\n"), std::string::npos) << run.out;
+    EXPECT_EQ(settings(), before);
 }
