@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -216,4 +217,42 @@ TEST(DataLog, ARowBeforeTheRegisterSnapshotIsRefusedAndWritesNothing) {
     EXPECT_EQ(file_bytes(log.names().csv), "");
     EXPECT_EQ(file_bytes(log.names().config_txt), "");
     EXPECT_EQ(configs_read, 0);
+}
+
+TEST(DataLog, TheFilesItMadeAndNeverWroteGoWithIt) {
+    const auto names = data_log_names(test_folder() / "run1.csv");
+    const auto events = events_log_name(names);
+    const std::string earlier_rows = BOM + HEADER + "1.164" + ROW_TAIL + "25.1\r\n";
+    const struct {
+        const char* what;
+        bool earlier_data;   // the data file of an earlier run is there
+        bool start_event;    // the run logged its start
+        bool row;            // and a row
+        std::vector<fs::path> left;
+    } cases[] = {
+        {"a run stopped before its set-up", false, false, false, {}},
+        {"a set-up that failed", false, true, false, {events}},
+        {"a logged run", false, true, true, {names.csv, names.config_txt, events}},
+        {"an earlier run's data file", true, false, false, {names.csv}},
+    };
+    for (const auto& c : cases) {
+        if (c.earlier_data) monitoring_test::write_bytes(names.csv, earlier_rows);
+        {
+            Log log;
+            if (c.start_event) append_run_event(events, "2024-03-05 09:07:01", vyri2c::Nanos{0}, RunEvent::START);
+            if (c.row) log.log.append(record("1.164", "25.1"), RUN);
+        }
+        for (const auto& file : {names.csv, names.config_txt, events}) {
+            const bool kept = std::find(c.left.begin(), c.left.end(), file) != c.left.end();
+            EXPECT_EQ(fs::exists(file), kept) << c.what << ": " << file;
+            fs::remove(file);
+        }
+    }
+
+    // A log refused for its third file takes the two it made with it.
+    fs::create_directory(events);
+    EXPECT_THROW(DataLog(names, [] { return vyri2c::Value(); }), vyri2c::FileError);
+    EXPECT_FALSE(fs::exists(names.csv));
+    EXPECT_FALSE(fs::exists(names.config_txt));
+    fs::remove(events);
 }

@@ -58,7 +58,20 @@ DataLogNames data_log_names(const std::filesystem::path& chosen) {
 
 DataLog::DataLog(DataLogNames names, std::function<vyri2c::Value()> interpreted_config)
     : names_(std::move(names)), interpreted_config_(std::move(interpreted_config)) {
-    for (const auto& file : {names_.csv, names_.config_txt, events_log_name(names_)}) open_for_appending(file);
+    for (const auto& file : {names_.csv, names_.config_txt, events_log_name(names_)}) {
+        std::error_code ignored;
+        const bool existed = std::filesystem::exists(file, ignored);
+        open_for_appending(file);
+        if (!existed) made_.add(file);
+    }
+}
+
+DataLog::MadeFiles::~MadeFiles() {
+    for (const auto& file : files_) {
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(file, ignored) && std::filesystem::file_size(file, ignored) == 0)
+            std::filesystem::remove(file, ignored);
+    }
 }
 
 void DataLog::set_snapshot(vyri2c::Value snapshot) { snapshot_ = std::move(snapshot); }

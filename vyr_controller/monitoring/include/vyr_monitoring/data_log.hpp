@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vyr_monitoring/run_state.hpp"
@@ -47,7 +48,8 @@ class DataLog {
 public:
     // Creates the data file, the configuration text file and the events file where they are
     // missing and leaves existing ones as they are; FileError naming the first that cannot be
-    // opened for appending. interpreted_config gives the write tab's settings as the saved
+    // opened for appending. Those it created and that are still empty when it goes are removed:
+    // a run that never logged leaves nothing behind. interpreted_config gives the write tab's settings as the saved
     // config.yaml maps them (the window saves them first; vyrctl reads the saved file).
     DataLog(DataLogNames names, std::function<vyri2c::Value()> interpreted_config);
 
@@ -62,7 +64,24 @@ public:
     const DataLogNames& names() const { return names_; }
 
 private:
+    // Files made by this log, removed when it goes if nothing was written to them.
+    class MadeFiles {
+    public:
+        MadeFiles() = default;
+        MadeFiles(MadeFiles&& other) noexcept : files_(std::exchange(other.files_, {})) {}
+        MadeFiles& operator=(MadeFiles&& other) noexcept {
+            std::swap(files_, other.files_);
+            return *this;
+        }
+        ~MadeFiles();
+        void add(std::filesystem::path file) { files_.push_back(std::move(file)); }
+
+    private:
+        std::vector<std::filesystem::path> files_;
+    };
+
     DataLogNames names_;
+    MadeFiles made_;
     std::optional<vyri2c::Value> snapshot_;
     std::function<vyri2c::Value()> interpreted_config_;
     bool log_config_data_ = true;
