@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <algorithm>
+#include <utility>
 
 #include "vyr_controller/framework/control_factories.hpp"
 #include "vyri2c/core/errors.hpp"
@@ -27,9 +28,8 @@ void make_findable(QWidget& control, const ConfigFrameParam& param) {
 
 }  // namespace
 
-ConfigFrame::ConfigFrame(QWidget* root_frame, const vyri2c::Value& description, int padx,
-                         int pady)
-    : cfg_dict(description), cfg(ConfigFrameAttributes::from_description(description)) {
+ConfigFrame::ConfigFrame(QWidget* root_frame, vyri2c::Value description, int padx, int pady)
+    : cfg_dict(std::move(description)), cfg(ConfigFrameAttributes::from_description(cfg_dict)) {
     // The outer margin stands for the padding around the frame in its parent's cell.
     auto* cell = new QWidget(root_frame);
     auto* cell_layout = new QGridLayout(cell);

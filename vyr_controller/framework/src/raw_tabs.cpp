@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <iostream>
 #include <map>
+#include <utility>
 
 #include "vyr_controller/framework/button_column.hpp"
 #include "vyr_controller/framework/vyr_i2c_gui.hpp"
@@ -90,8 +91,8 @@ QWidget* VyrI2cGui::raw_registers_tab_init(const std::string& widget_type,
     }
 
     frames.clear();
-    for (const auto& column : columns) {
-        frames.push_back(std::make_unique<ConfigFrame>(main_frame, column, CONSTANTS.CFG_FRAME_PADX,
+    for (auto& column : columns) {
+        frames.push_back(std::make_unique<ConfigFrame>(main_frame, std::move(column), CONSTANTS.CFG_FRAME_PADX,
                                                        CONSTANTS.CFG_FRAME_PADY));
     }
     controls_list = cfg_to_controls_list(frames);

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
+#include <utility>
+
 #include "vyr_controller/framework/button_column.hpp"
 #include "vyr_controller/framework/tab_pages.hpp"
 #include "vyr_controller/framework/vyr_i2c_gui.hpp"
@@ -45,9 +47,10 @@ void VyrI2cGui::read_tab_init(vyri2c::Value& top_frames, const vyri2c::List& fra
     auto* main_frame = tab_main_frame(notebook, CONSTANTS);
     const auto pages = build_pages(*main_frame, top_frames);
     for (const auto& frame_config : frame_configs) {
-        const vyri2c::Value copy = read_only_copy(frame_config);
-        config_frames_read.push_back(std::make_unique<ConfigFrame>(page_of(pages, copy), copy, CONSTANTS.CFG_FRAME_PADX,
-                                                                   CONSTANTS.CFG_FRAME_PADY));
+        vyri2c::Value copy = read_only_copy(frame_config);
+        QWidget* page = page_of(pages, copy);
+        config_frames_read.push_back(
+            std::make_unique<ConfigFrame>(page, std::move(copy), CONSTANTS.CFG_FRAME_PADX, CONSTANTS.CFG_FRAME_PADY));
     }
     controls_list_read = cfg_to_controls_list(config_frames_read);
     bind_right_clic_to_controls_list(controls_list_read);

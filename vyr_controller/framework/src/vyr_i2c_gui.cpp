@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
@@ -50,12 +52,20 @@ std::optional<std::string> read_back_difference(const vyri2c::RegisterSet& regis
     return std::nullopt;
 }
 
+// Read as PNG and nothing else: a reader that may detect the format first loads every
+// image-format plugin Qt has (SVG, JPEG, ...) to ask it, a noticeable part of the start-up.
+QPixmap png_resource(const char* relative) {
+    QImageReader reader(qt(resource_path(relative).string()), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 void set_program_icon(QWidget& window) {
 #if defined(_WIN32) || defined(__APPLE__)
     window.setWindowIcon(QIcon(qt(resource_path("images/brenvo.ico").string())));
 #elif defined(__linux__)
     (void)window;
-    QApplication::setWindowIcon(QIcon(qt(resource_path("images/brenvo_short.png").string())));
+    QApplication::setWindowIcon(QIcon(png_resource("images/brenvo_short.png")));
 #else
     (void)window;
 #endif
@@ -79,7 +89,7 @@ VyrI2cGui::VyrI2cGui(Constants constants, GuiEnvironment environment)
     window_grid->setSizeConstraint(QLayout::SetFixedSize);
     auto* hint = new QLabel("Right click on any GUI parameter or button for more info.", this);
     window_grid->addWidget(hint, 2, 0, Qt::AlignHCenter);
-    logo_image.load(qt(resource_path("images/logo_col_resize.png").string()));
+    logo_image = png_resource("images/logo_col_resize.png");
 
     auto* main_frame = new QGridLayout;
     window_grid->addLayout(main_frame, 0, 0);

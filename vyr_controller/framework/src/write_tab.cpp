@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <utility>
 
 #include "vyr_controller/framework/busy_pointer.hpp"
 #include "vyr_controller/framework/button_column.hpp"
@@ -59,8 +60,9 @@ void VyrI2cGui::write_tab_init(Value& top_frames, const vyri2c::List& frame_conf
                 return !rw || rw->str().find('w') == std::string::npos;
             });
         }
-        config_frames_write.push_back(std::make_unique<ConfigFrame>(page_of(pages, frame), frame,
-                                                                    CONSTANTS.CFG_FRAME_PADX, CONSTANTS.CFG_FRAME_PADY));
+        QWidget* page = page_of(pages, frame);
+        config_frames_write.push_back(
+            std::make_unique<ConfigFrame>(page, std::move(frame), CONSTANTS.CFG_FRAME_PADX, CONSTANTS.CFG_FRAME_PADY));
     }
 
     auto& column = button_column(*main_frame, 1, logo_image);

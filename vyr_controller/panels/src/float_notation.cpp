@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <system_error>
 
 namespace vyr_panels {
 
@@ -11,13 +12,20 @@ namespace {
 // The largest double has 309 digits before the point.
 constexpr std::size_t WHOLE_DIGITS_ROOM = 330;
 
+std::to_chars_result written(char* first, char* last, double magnitude, std::chars_format format,
+                            std::optional<int> precision) {
+    return precision ? std::to_chars(first, last, magnitude, format, *precision)
+                     : std::to_chars(first, last, magnitude, format);
+}
+
 std::string to_text(double magnitude, std::chars_format format, std::optional<int> precision) {
+    // Panel numbers fit on the stack; a room the size of any double is only allocated for long ones.
+    char room[64];
+    if (const auto result = written(room, room + sizeof room, magnitude, format, precision); result.ec == std::errc())
+        return std::string(room, result.ptr);
     std::string text(WHOLE_DIGITS_ROOM + static_cast<std::size_t>(precision.value_or(0)), '\0');
-    char* first = text.data();
-    char* last = first + text.size();
-    auto result = precision ? std::to_chars(first, last, magnitude, format, *precision)
-                            : std::to_chars(first, last, magnitude, format);
-    text.resize(static_cast<std::size_t>(result.ptr - first));
+    const auto result = written(text.data(), text.data() + text.size(), magnitude, format, precision);
+    text.resize(static_cast<std::size_t>(result.ptr - text.data()));
     return text;
 }
 

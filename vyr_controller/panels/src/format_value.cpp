@@ -139,6 +139,11 @@ std::string format_float(double number, const Request& r) {
     if (f.no_negative_zero && negative && all_zeros(body)) negative = false;
     if (f.type == 'E' || f.type == 'F' || f.type == 'G') body = upper(body);
     if (f.type == '%') body += '%';
+    // Without a width or a grouping there is nothing to lay out, as with the panel's formats.
+    if (f.width == 0 && f.grouping == '\0') {
+        std::string text = sign_text(negative, f.sign);
+        return text += body;
+    }
     return laid_out(split_digits(sign_text(negative, f.sign), body), f);
 }
 

@@ -51,12 +51,17 @@ public:
     const Value& require(const Value& map, const char* key, Want want, const std::string& place) const {
         const Value* v = map.find(key);
         if (!v) fail(place, std::string("missing required key \"") + key + "\"");
-        expect(*v, want, place + ", key \"" + key + "\"");
+        expect_key(*v, want, place, key);
         return *v;
     }
 
     void optional(const Value& map, const char* key, Want want, const std::string& place) const {
-        if (const Value* v = map.find(key)) expect(*v, want, place + ", key \"" + key + "\"");
+        if (const Value* v = map.find(key)) expect_key(*v, want, place, key);
+    }
+
+    // The place is only spelled out for a failure: the panel file is checked at every start.
+    void expect_key(const Value& v, Want want, const std::string& place, const char* key) const {
+        if (!fits(v, want)) expect(v, want, place + ", key \"" + key + "\"");
     }
 
     void expect(const Value& v, Want want, const std::string& place) const {
@@ -82,12 +87,12 @@ void check_decoder(const Checker& c, const Value& param, const Value& params,
         registers = address.as_list().size();
         for (const Value& a : address.as_list()) c.expect(a, Want::Int, place + ", register address");
     } else {
-        c.expect(address, Want::Int, place + ", key \"register_address\"");
+        c.expect_key(address, Want::Int, place, "register_address");
     }
     const std::string& name = c.require(param, "register_decoder", Want::Text, place).as_text();
     std::size_t entries = 0;
     if (const Value* list = param.find("register_decoder_entries")) {
-        c.expect(*list, Want::List, place + ", key \"register_decoder_entries\"");
+        c.expect_key(*list, Want::List, place, "register_decoder_entries");
         for (const Value& id : list->as_list()) {
             const Value* entry = id.is_text() ? params.find(id.as_text()) : nullptr;
             if (!entry || !entry->is_map() || entry->find("type") == nullptr ||
@@ -141,7 +146,7 @@ void check_frames(const Checker& c, const Value& frames, const char* list_name,
         if (pages && !pages->find(page)) c.fail(place, "unknown page \"" + page + "\"");
         const Value& params = c.require(frame, "params", Want::Map, place);
         for (const auto& entry : params.as_map()) {
-            c.expect(entry.key, Want::Text, place + ", parameter key");
+            if (!fits(entry.key, Want::Text)) c.expect(entry.key, Want::Text, place + ", parameter key");
             const std::string& id = entry.key.as_text();
             check_param(c, entry.value, params, pages != nullptr, place + ", parameter " + id);
         }
@@ -170,7 +175,7 @@ void check_panel_document(const Value& document, const std::filesystem::path& fi
                  "monitoring_frame_configs", nullptr);
     const Value& info = c.require(document, "various_info", Want::Map, "top level");
     for (const auto& entry : info.as_map())
-        c.expect(entry.value, Want::Text, "various_info " + entry.key.str());
+        if (!fits(entry.value, Want::Text)) c.expect(entry.value, Want::Text, "various_info " + entry.key.str());
 }
 
 }  // namespace vyr_panels

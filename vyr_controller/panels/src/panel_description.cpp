@@ -1,6 +1,8 @@
 #include "vyr_panels/panel_description.hpp"
 
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "panel_checks.hpp"
 #include "vyri2c/chips/vyr58641b.hpp"
@@ -26,6 +28,13 @@ ControllerFactory controller_class(const std::string& name) {
             return std::make_unique<vyri2c::VYR58641B_Controller>(bridge);
         };
     return {};
+}
+
+// A checked part of the document, moved out of it: the document is dropped once it is taken apart.
+Value take(Value& document, std::string_view key) {
+    for (auto& entry : document.as_map())
+        if (entry.key.is_text() && entry.key.as_text() == key) return std::move(entry.value);
+    return Value();
 }
 
 bool is_file(const std::filesystem::path& path) {
@@ -58,10 +67,10 @@ PanelDescription load_panel_description(const std::filesystem::path& file) {
     if (!panels.VYR_CTRL)
         throw vyri2c::FormatError(file.string() + ": VYR_CTRL: unknown controller class \"" +
                                   controller + "\"");
-    panels.write_read_top_frames = *document.find("write_read_top_frames");
-    panels.write_read_frame_configs = *document.find("write_read_frame_configs");
-    panels.monitoring_frame_configs = *document.find("monitoring_frame_configs");
-    panels.various_info = *document.find("various_info");
+    panels.write_read_top_frames = take(document, "write_read_top_frames");
+    panels.write_read_frame_configs = take(document, "write_read_frame_configs");
+    panels.monitoring_frame_configs = take(document, "monitoring_frame_configs");
+    panels.various_info = take(document, "various_info");
     return panels;
 }
 

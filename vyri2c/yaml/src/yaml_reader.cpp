@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "vyri2c/core/errors.hpp"
@@ -99,9 +101,10 @@ public:
                 anchors_.clear();
                 break;
             case YAML_DOCUMENT_END_EVENT:
-                if (root_) root = to_value(*root_);
-                root_.reset();
+                // Only the tree holds its nodes now, so that unshared ones are moved, not copied.
                 anchors_.clear();
+                if (root_) root = take_value(std::move(root_));
+                root_.reset();
                 break;
             case YAML_SCALAR_EVENT: scalar(ev); break;
             case YAML_ALIAS_EVENT: alias(ev); break;
@@ -376,6 +379,11 @@ std::string read_capped(const std::filesystem::path& path) {
                                                          &std::fclose);
     if (!file) throw FileError("cannot open " + path_text(path) + ": " + std::strerror(errno));
     std::string text;
+    // One buffer of the file's size: grown by doubling, the text of a file such as the panel
+    // description passes through a size that is mapped and unmapped again, slower than the read.
+    std::error_code unknown_size;
+    if (const auto size = std::filesystem::file_size(path, unknown_size); !unknown_size)
+        text.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, MAX_YAML_FILE_BYTES)) + 1);
     char buffer[8192];
     std::size_t n;
     while ((n = std::fread(buffer, 1, std::min(sizeof buffer, MAX_YAML_FILE_BYTES + 1 - text.size()),

@@ -53,4 +53,25 @@ Value to_value(const TreeNode& node) {
     return Value(std::move(entries));
 }
 
+Value take_value(TreeNodePtr node) {
+    if (node.use_count() > 1) return to_value(*node);
+    auto& children = node->children;
+    switch (node->kind) {
+    case TreeNode::Kind::Scalar:
+        return std::move(node->scalar);
+    case TreeNode::Kind::Sequence: {
+        List items;
+        items.reserve(children.size());
+        for (auto& child : children) items.push_back(take_value(std::move(child)));
+        return Value(std::move(items));
+    }
+    case TreeNode::Kind::Mapping: break;
+    }
+    Map entries;
+    entries.reserve(children.size() / 2);
+    for (std::size_t i = 0; i + 1 < children.size(); i += 2)
+        entries.push_back(MapEntry{take_value(std::move(children[i])), take_value(std::move(children[i + 1]))});
+    return Value(std::move(entries));
+}
+
 }  // namespace vyri2c

@@ -11,7 +11,7 @@
 namespace vyri2c {
 
 struct TreeNode;
-using TreeNodePtr = std::shared_ptr<const TreeNode>;
+using TreeNodePtr = std::shared_ptr<TreeNode>;
 
 struct TreeNode {
     enum class Kind { Scalar, Sequence, Mapping };
@@ -33,5 +33,9 @@ std::size_t own_bytes(const TreeNode& node);
 
 // The plain data, every alias expanded into a copy.
 Value to_value(const TreeNode& node);
+
+// As to_value, but a node that nothing else holds gives its contents up instead of copying them
+// and is freed at once, so that reading a large document does not hold it twice.
+Value take_value(TreeNodePtr node);
 
 }  // namespace vyri2c

@@ -16,9 +16,9 @@ namespace vyr_framework {
 class ConfigFrame {
 public:
     // Builds the frame into the grid of root_frame (one is made when it has no layout) at the
-    // description's row and column, padded padx/pady inside and around. The description is
-    // copied, not changed.
-    ConfigFrame(QWidget* root_frame, const vyri2c::Value& cfg_dict, int padx, int pady);
+    // description's row and column, padded padx/pady inside and around. The frame keeps the
+    // description; a caller that needs it no more moves it in.
+    ConfigFrame(QWidget* root_frame, vyri2c::Value cfg_dict, int padx, int pady);
     ConfigFrame(const ConfigFrame&) = delete;
     ConfigFrame& operator=(const ConfigFrame&) = delete;
 
