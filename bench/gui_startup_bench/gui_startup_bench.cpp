@@ -1,6 +1,16 @@
-// Start-up time of vyr58641-gui's window against a plain Qt window with the same widgets: process
-// start to the event loop's first pass after the window's first paint, offscreen, each in a fresh
-// process with an empty configuration folder.
+// Start-up time of vyr58641-gui's window against a plain Qt window with the same widgets showing the
+// same texts: process start to the event loop's first pass after the window's first paint,
+// offscreen, each in a fresh process with an empty configuration folder.
+//
+// The plain window once showed placeholders ("Parameter name" on every label), and the ratio moved
+// by 0.05 with the length of that one text: shaping and painting text is most of what Qt does for
+// these widgets. It now shows the window's texts, wraps the labels the window wraps, and is squeezed
+// to the window's size (its grids alone made it twice as wide, a larger surface to fill).
+// Medians in the release preset's build on the 2-core development machine, otherwise idle, three
+// runs each: with placeholders 1.33-1.35, and 1.31-1.34 once the panel description is read without
+// copies or a remapped buffer, choice texts are formatted without a heap buffer, and the icon and
+// logo are read as PNG without loading Qt's image-format plugins; with the window's texts 1.25-1.26
+// before that work and 1.19-1.25 after it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <algorithm>
+#include <array>
+#include <string>
 #include <vector>
 
 namespace gui_startup_bench {
@@ -60,22 +62,27 @@ std::vector<QWidget*> frames_and_containers(QWidget& page, PageGrid& grid, const
     return holders;
 }
 
-// One leaf widget of the kind, made on its parent; a combo box gets its share of the items.
-QWidget* make_leaf(WidgetKind kind, QWidget* parent, int items) {
+QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+// One leaf widget of the kind, made on its parent, showing what the window's widget shows.
+QWidget* make_leaf(WidgetKind kind, QWidget* parent, const Shown& shown) {
     switch (kind) {
-    case WidgetKind::Label:
-        return new QLabel("Parameter name", parent);
+    case WidgetKind::Label: {
+        auto* label = new QLabel(qt(shown.texts.at(0)), parent);
+        label->setWordWrap(shown.wraps);
+        return label;
+    }
     case WidgetKind::ComboBox: {
         auto* box = new QComboBox(parent);
-        for (int item = 0; item < items; ++item) box->addItem(QString("%1.000").arg(item));
+        for (const auto& item : shown.texts) box->addItem(qt(item));
         return box;
     }
     case WidgetKind::LineEdit:
-        return new QLineEdit("10000", parent);
+        return new QLineEdit(qt(shown.texts.at(0)), parent);
     case WidgetKind::CheckBox:
-        return new QCheckBox(parent);
+        return new QCheckBox(qt(shown.texts.at(0)), parent);
     default:  // a button, the only leaf kind left
-        return new QPushButton("Button text", parent);
+        return new QPushButton(qt(shown.texts.at(0)), parent);
     }
 }
 
@@ -102,20 +109,18 @@ void fill_page(QWidget& page, const CensusPage& census) {
     const std::vector<WidgetKind> order = leaf_order(census);
     std::size_t per_holder = holders.empty() ? 0 : (order.size() + holders.size() - 1) / holders.size();
     per_holder += per_holder % 2;
-    const int combos = census.count(WidgetKind::ComboBox);
-    int combo = 0;
+    std::array<std::size_t, WIDGET_KINDS> made{};
     for (std::size_t i = 0; i < order.size(); ++i) {
-        const int items = order[i] != WidgetKind::ComboBox
-                              ? 0
-                              : census.combo_items / combos + (combo++ < census.combo_items % combos);
+        const auto kind = static_cast<std::size_t>(order[i]);
+        const Shown& shown = census.shown[kind].at(made[kind]++);
         if (holders.empty()) {
-            grid.add(make_leaf(order[i], &page, items));
+            grid.add(make_leaf(order[i], &page, shown));
             continue;
         }
         QWidget* holder = holders[i / per_holder];
         const auto place = static_cast<int>(i % per_holder);
         auto& holder_grid = *static_cast<QGridLayout*>(holder->layout());
-        holder_grid.addWidget(make_leaf(order[i], holder, items), place / 2, place % 2);
+        holder_grid.addWidget(make_leaf(order[i], holder, shown), place / 2, place % 2);
     }
     for (const auto& pages : census.tab_widgets) {
         auto* tabs = new QTabWidget(&page);
@@ -133,6 +138,9 @@ void fill_page(QWidget& page, const CensusPage& census) {
 std::unique_ptr<QWidget> build_plain_window(const CensusPage& root) {
     auto window = std::make_unique<QWidget>();
     fill_page(*window, root);
+    // Its grids make it wider than the window it stands for; squeezed to that window's size, it
+    // fills no larger a surface, and what lies outside is not painted at all.
+    window->setFixedSize(root.width, root.height);
     return window;
 }
 

@@ -9,8 +9,8 @@ class QWidget;
 
 namespace gui_startup_bench {
 
-// The same kinds and counts of widgets on the same tab pages, and as many combo-box items, laid
-// out in grids; nothing bound, loaded or checked.
+// The same kinds and counts of widgets on the same tab pages, showing the same texts and combo-box
+// items, laid out in grids in a window of the same size; nothing bound, loaded or checked.
 std::unique_ptr<QWidget> build_plain_window(const CensusPage& root);
 
 }  // namespace gui_startup_bench
