@@ -204,6 +204,24 @@ private slots:
         QVERIFY(std::filesystem::exists(gui.get_config_folder() / "config.yaml"));
     }
 
+    void simulated_read_with_a_setting_that_cannot_be_written_gives_the_write_buttons_box() {
+        auto chip = gui_test::make_chip_window();
+        auto& gui = chip->gui();
+        gui.write_tab_init(chip->top_frames, chip->frames, "");
+        gui.read_tab_init(chip->top_frames, chip->frames);
+        auto* rth0 = gui.controls_list_write.get_control_from_yaml_id("RTH0");
+        QVERIFY(rth0 != nullptr);
+        rth0->text_variable().set("");
+        gui.simulate_read();
+        gui.write_button_callback();
+        const auto& boxes = chip->dialogs().messages;
+        QCOMPARE(boxes.size(), std::size_t{2});
+        QCOMPARE(boxes[0].title, std::string("Error"));
+        QCOMPARE(boxes[0], boxes[1]);
+        QVERIFY(!gui.last_read_reg_values);
+        QCOMPARE(rth0->text_variable().get(), std::string(""));
+    }
+
     void simulated_read_decodes_the_write_tab_settings_without_a_port() {
         auto chip = gui_test::make_chip_window();
         auto& gui = chip->gui();

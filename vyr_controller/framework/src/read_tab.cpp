@@ -139,21 +139,14 @@ void VyrI2cGui::read_display_registers(std::optional<std::vector<int>> regs) {
 }
 
 void VyrI2cGui::simulate_read() {
-    print_config_to_file("config.yaml");
-    std::vector<int> regs;
-    try {
-        const auto controller = VYR_controller(nullptr);
-        controller->apply_yaml_config(controller->read_yaml(get_config_folder() / "config.yaml"));
-        regs = controller->cfg.register_values_to_list();
-    } catch (const vyri2c::VyrError& e) {
-        dialogs().show_error("Error", vyri2c::describe(e));
-        return;
-    }
-    regs.insert(regs.end(), SIMULATED_READ_ONLY_BYTES, 0);
+    // A setting that cannot be written out is told in the box the write button gives.
+    auto regs = settings_to_registers();
+    if (!regs) return;
+    regs->insert(regs->end(), SIMULATED_READ_ONLY_BYTES, 0);
     // The decoded settings must not run the write tab's interlocks.
     enable_callbacks_write = false;
     const auto restore = qScopeGuard([this] { enable_callbacks_write = true; });
-    read_display_registers(std::move(regs));
+    read_display_registers(std::move(*regs));
 }
 
 void VyrI2cGui::read_silicon_version() {
