@@ -192,7 +192,7 @@ public:
             finish();
             throw;
         } catch (const vyri2c::VyrError& e) {
-            const std::string text = std::string("Monitoring stopped: ") + stop_reason(e);
+            const std::string text = "Monitoring stopped: " + vyr_monitoring::run_failure_text(e);
             ctx_.err << text << "\n";
             ctx_.status = 1;
             event(vyr_monitoring::RunEvent::FAILURE, text);
@@ -270,13 +270,6 @@ private:
             ctx_.err << "The run's events could not be logged: " << e.what() << "\n";
             ctx_.status = 1;
         }
-    }
-
-    // The message of a failure that ends the run, in the user's terms where it has them.
-    static std::string stop_reason(const vyri2c::VyrError& e) {
-        if (dynamic_cast<const vyri2c::ChipStateError*>(&e) || dynamic_cast<const vyri2c::FileError*>(&e))
-            return e.what();
-        return vyri2c::describe(e);
     }
 
     Context& ctx_;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <iostream>
@@ -53,13 +54,6 @@ std::string local_timestamp() {
 }
 
 const vyri2c::VYR58641B& vyr58641b(const vyri2c::VYRxxxxx* chip) { return dynamic_cast<const vyri2c::VYR58641B&>(*chip); }
-
-// A failure in the user's terms where it has them.
-std::string failure_text(const vyri2c::VyrError& failure) {
-    if (dynamic_cast<const vyri2c::ChipStateError*>(&failure) || dynamic_cast<const vyri2c::FileError*>(&failure))
-        return failure.what();
-    return vyri2c::describe(failure);
-}
 
 std::string joined(const std::string& first, const std::string& second) {
     if (first.empty()) return second;
@@ -173,17 +167,16 @@ bool VYR58641_GUI::start_monitoring_run() {
     try {
         run_->bridge = open_bridge();
         const auto& vyr = vyr58641b(CONSTANTS.VYR_I2C);
-        try {
+        {
+            // Whether the set-up succeeds or not, a backup still waiting from an earlier run is the
+            // user's registers; this run's own would be the set-up that run left behind.
+            const auto older_backup = qScopeGuard([this] {
+                if (unrestored_registers_backup) run_->state.registers_backup = *unrestored_registers_backup;
+            });
             vyr_monitoring::configure_chip_for_monitoring(*run_->bridge, vyr, *monitoring_clock,
                                                           run_->state.registers_backup);
-        } catch (const vyri2c::ChipStateError&) {
-            // The chip may hold an earlier run's set-up: the user's registers are those of before it.
-            if (unrestored_registers_backup) run_->state.registers_backup = *unrestored_registers_backup;
-            throw;
         }
         const vyri2c::Nanos loaded_at = monitoring_clock->now();
-        // Its own backup would be the set-up an earlier run left behind, not the user's registers.
-        if (unrestored_registers_backup) run_->state.registers_backup = *unrestored_registers_backup;
         start_plots();
         monitoring_running = true;
         start_stop_apm_button->setText("Running, click to stop...");
@@ -347,7 +340,7 @@ void VYR58641_GUI::fail_monitoring_run(const vyri2c::VyrError& failure) {
         }
     }
     const char* what = run_->poller ? "Monitoring stopped: " : "Monitoring did not start: ";
-    const std::string text = joined(what + failure_text(failure), restored);
+    const std::string text = joined(what + vyr_monitoring::run_failure_text(failure), restored);
     log_run_failure(text);
     monitoring_clean_up(text);
 }
@@ -413,7 +406,7 @@ std::string VYR58641_GUI::write_run_summary() {
     try {
         vyr_monitoring::write_run_summary(file, run_->ledger.summary());
     } catch (const vyri2c::VyrError& e) {
-        return "The run's summary could not be written:\n" + failure_text(e);
+        return "The run's summary could not be written:\n" + vyr_monitoring::run_failure_text(e);
     }
     return {};
 }

@@ -1,16 +1,12 @@
 // The data log of a run: its file names and the appending of rows.
 #include "vyr_monitoring/data_log.hpp"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <system_error>
 
 #include "csv_file.hpp"
 #include "vyr_monitoring/data_logging_record.hpp"
 #include "vyr_monitoring/events_log.hpp"
 #include "vyri2c/core/errors.hpp"
-#include "vyri2c/core/native_path.hpp"
 
 namespace vyr_monitoring {
 
@@ -30,14 +26,6 @@ std::vector<std::string> record_fields(const vyri2c::Value& record) {
         fields.push_back(field_text(*value));
     }
     return fields;
-}
-
-// Appending leaves the bytes of a file that exists as they are: an earlier run's rows stay.
-void open_for_appending(const std::filesystem::path& file) {
-    std::FILE* opened = vyri2c::open_file(file, "ab");
-    if (opened == nullptr)
-        throw vyri2c::FileError("cannot write " + vyri2c::path_text(file) + ": " + std::strerror(errno));
-    std::fclose(opened);
 }
 
 }  // namespace
@@ -61,7 +49,8 @@ DataLog::DataLog(DataLogNames names, std::function<vyri2c::Value()> interpreted_
     for (const auto& file : {names_.csv, names_.config_txt, events_log_name(names_)}) {
         std::error_code ignored;
         const bool existed = std::filesystem::exists(file, ignored);
-        open_for_appending(file);
+        // Opened as its rows will be, for appending: an earlier run's rows stay as they are.
+        CsvFile(file).close();
         if (!existed) made_.add(file);
     }
 }

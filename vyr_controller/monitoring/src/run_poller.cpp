@@ -16,6 +16,12 @@ constexpr vyri2c::Nanos WINDOW{MONITORING_APM_WINDOW * 1'000'000LL};
 
 }  // namespace
 
+std::string run_failure_text(const vyri2c::VyrError& failure) {
+    if (dynamic_cast<const vyri2c::ChipStateError*>(&failure) || dynamic_cast<const vyri2c::FileError*>(&failure))
+        return failure.what();
+    return vyri2c::describe(failure);
+}
+
 RunPoller::RunPoller(vyri2c::SC18IM704PWJ& bridge, const vyri2c::VYR58641B& chip, RunState& state,
                      vyri2c::Value& record, const MonitoringFormats& formats, EnergyLedger& ledger,
                      vyri2c::Nanos loaded_at)

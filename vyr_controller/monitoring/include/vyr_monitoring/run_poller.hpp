@@ -11,6 +11,7 @@
 #include "vyri2c/bridges/sc18im704pwj.hpp"
 #include "vyri2c/chips/vyr58641b.hpp"
 #include "vyri2c/core/clock.hpp"
+#include "vyri2c/core/errors.hpp"
 #include "vyri2c/core/value.hpp"
 
 namespace vyr_monitoring {
@@ -21,6 +22,10 @@ inline constexpr int FIRST_WINDOW_WINDOWS = 4;
 inline constexpr int FIRST_WINDOW_POLLS = 8;
 // Unreadable windows in a row that end a run: a noisy line spoils one now and then.
 inline constexpr int UNREADABLE_WINDOWS_IN_A_ROW = 3;
+
+// A failure that ends a run, for the user: the message alone where it is already in the user's
+// terms (the chip's state, a file), else its kind and message.
+std::string run_failure_text(const vyri2c::VyrError& failure);
 
 class RunPoller {
 public:
