@@ -31,47 +31,41 @@ std::size_t own_bytes(const TreeNode& node) {
     return bytes;
 }
 
-Value to_value(const TreeNode& node) {
-    switch (node.kind) {
-    case TreeNode::Kind::Scalar:
-        // The text is copied before it enters the value: libstdc++ 12 destroys a never-built
-        // alternative when copying a Value runs out of memory.
-        if (node.scalar.is_text()) return Value(std::string(node.scalar.as_text()));
-        return node.scalar;
-    case TreeNode::Kind::Sequence: {
-        List items;
-        items.reserve(node.children.size());
-        for (const auto& child : node.children) items.push_back(to_value(*child));
-        return Value(std::move(items));
-    }
-    case TreeNode::Kind::Mapping: break;
-    }
-    Map entries;
-    entries.reserve(node.children.size() / 2);
-    for (std::size_t i = 0; i + 1 < node.children.size(); i += 2)
-        entries.push_back(MapEntry{to_value(*node.children[i]), to_value(*node.children[i + 1])});
-    return Value(std::move(entries));
-}
+namespace {
 
-Value take_value(TreeNodePtr node) {
-    if (node.use_count() > 1) return to_value(*node);
-    auto& children = node->children;
-    switch (node->kind) {
-    case TreeNode::Kind::Scalar:
-        return std::move(node->scalar);
-    case TreeNode::Kind::Sequence: {
+// A sequence's or mapping's value, each child turned into a value by convert, in order.
+template <class Children, class Convert>
+Value collection_value(TreeNode::Kind kind, Children& children, Convert convert) {
+    if (kind == TreeNode::Kind::Sequence) {
         List items;
         items.reserve(children.size());
-        for (auto& child : children) items.push_back(take_value(std::move(child)));
+        for (auto& child : children) items.push_back(convert(child));
         return Value(std::move(items));
-    }
-    case TreeNode::Kind::Mapping: break;
     }
     Map entries;
     entries.reserve(children.size() / 2);
     for (std::size_t i = 0; i + 1 < children.size(); i += 2)
-        entries.push_back(MapEntry{take_value(std::move(children[i])), take_value(std::move(children[i + 1]))});
+        entries.push_back(MapEntry{convert(children[i]), convert(children[i + 1])});
     return Value(std::move(entries));
+}
+
+}  // namespace
+
+Value to_value(const TreeNode& node) {
+    if (node.kind == TreeNode::Kind::Scalar) {
+        // The text is copied before it enters the value: libstdc++ 12 destroys a never-built
+        // alternative when copying a Value runs out of memory.
+        if (node.scalar.is_text()) return Value(std::string(node.scalar.as_text()));
+        return node.scalar;
+    }
+    return collection_value(node.kind, node.children, [](const TreeNodePtr& child) { return to_value(*child); });
+}
+
+Value take_value(TreeNodePtr node) {
+    if (node.use_count() > 1) return to_value(*node);
+    if (node->kind == TreeNode::Kind::Scalar) return std::move(node->scalar);
+    return collection_value(node->kind, node->children,
+                            [](TreeNodePtr& child) { return take_value(std::move(child)); });
 }
 
 }  // namespace vyri2c
