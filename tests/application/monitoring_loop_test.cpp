@@ -500,6 +500,7 @@ private slots:
         verify_idle();
         QVERIFY(offering_restore());
         QCOMPARE(gui().lost_kit_label->text(), QString(RESTORE_DIFFERED_TEXT));
+        grab("monitoring_restore_differed");
         kit->set_faults({});
         gui().restore_registers_button->click();
         QVERIFY(!offering_restore());
