@@ -210,20 +210,47 @@ private slots:
         }
     }
 
-    void the_thermistor_entries_rebuild_the_threshold_lists_at_the_nearest_temperatures() {
+    void a_thermistor_entry_is_checked_as_typed_and_put_back_only_when_left() {
         const auto before = threshold_texts();
+        auto* entry = qobject_cast<QLineEdit*>(write_control("RTH0").control);
+        QVERIFY(entry);
+        const auto refused = [](const char* typed) {
+            return std::string("RTH0: ") + typed + " is not accepted; choose a positive number (Ω)";
+        };
         struct Case {
             const char* typed;
-            const char* shown;
+            std::string tooltip;  // while typing; empty when the text is a parameter
+            const char* left;     // the text once Enter is pressed
+            std::vector<Message> boxes;
         };
-        // Letters and zero put the default back; an empty entry is being typed and changes nothing.
-        for (const auto& c : {Case{"22k", "22000"}, Case{"0", "22000"}, Case{"-1", "22000"}, Case{"", ""}}) {
-            set("RDIV", c.typed);
-            QCOMPARE(text("RDIV"), std::string(c.shown));
+        const Case cases[] = {
+            {"-5", refused("-5"), "10000",
+             {error((refused("-5") + "\n\nRTH0 is back to its default, 10000.").c_str())}},
+            {"1e4", "", "1e4", {}},
+            {"", "RTH0: an empty value is not accepted; choose a positive number (Ω)", "", {}},
+            {"abc", refused("abc"), "10000",
+             {error((refused("abc") + "\n\nRTH0 is back to its default, 10000.").c_str())}},
+            {"0", refused("0"), "10000",
+             {error((refused("0") + "\n\nRTH0 is back to its default, 10000.").c_str())}},
+        };
+        for (const auto& c : cases) {
+            made.dialogs->messages.clear();
+            entry->selectAll();
+            QTest::keyClick(entry, Qt::Key_Backspace);
+            QTest::keyClicks(entry, c.typed);
+            QCOMPARE(entry->text().toStdString(), std::string(c.typed));
+            QCOMPARE(text("RTH0"), std::string(c.typed));
+            QCOMPARE(entry->toolTip().toStdString(), c.tooltip);
+            QCOMPARE(entry->styleSheet().isEmpty(), c.tooltip.empty());
+            QVERIFY(made.dialogs->messages.empty());
+            QTest::keyClick(entry, Qt::Key_Return);
+            QCOMPARE(text("RTH0"), std::string(c.left));
+            QCOMPARE(made.dialogs->messages, c.boxes);
+            // The untouched limits keep their temperatures through every half-typed network.
             QCOMPARE(threshold_texts(), before);
         }
-        QVERIFY(made.dialogs->messages.empty());
 
+        set("RTH0", "10000");
         set("RDIV", "47000");
         const auto temperatures = vyr_panels::temperatures_from_config(47000, 10000, 3380, 298.15);
         for (std::size_t i = 0; i < before.size(); ++i) {
@@ -233,6 +260,16 @@ private slots:
             const double now = std::stod(threshold.text_variable().get());
             for (double t : temperatures) QVERIFY(std::abs(now - was) <= std::abs(t - was) + 0.05);
         }
+    }
+
+    void a_refused_thermistor_entry_stops_the_write_with_the_network_back_to_its_default() {
+        gui().comp_port_var.set("SIM");
+        set("BETA", "3380x");
+        gui().write_button_callback();
+        QCOMPARE(made.dialogs->messages,
+                 (std::vector<Message>{error("BETA: 3380x is not accepted; choose a positive number (K)\n\n"
+                                             "BETA is back to its default, 3380.")}));
+        QCOMPARE(text("BETA"), std::string("3380"));
     }
 
     void typing_a_thermistor_value_digit_by_digit_keeps_the_thresholds() {
@@ -250,19 +287,26 @@ private slots:
         }
     }
 
-    void a_loaded_constant_voltage_source_with_another_threshold_is_refused() {
+    void a_loaded_constant_voltage_source_with_another_threshold_is_refused_keeping_the_screen() {
         set("SRC1_MODE", "MPPT");
         set("SRC1_LOW", "0.300");
         set("SRC1_MODE", "Constant Voltage");
-        made.dialogs->file_answers.push_back(edited({{"SRC2_MODE", "Constant Voltage"}, {"SRC2_LOW", "0.203"}}));
+        const auto file = edited({{"SRC2_MODE", "Constant Voltage"}, {"SRC2_LOW", "0.203"}});
+        set("VOVCH", "4.200");
+        const QString label = gui().loaded_yaml_label->text();
+        made.dialogs->file_answers.push_back(file);
         gui().read_file();
         QCOMPARE(made.dialogs->messages,
-                 (std::vector<Message>{error("SRC2_LOW: in constant voltage mode, Source low voltage threshold must "
-                                             "be 0.113 V.\n\nReset parameters.")}));
+                 (std::vector<Message>{error((file.string() +
+                                              " was not loaded:\n\nSRC2_LOW: in constant voltage mode, Source low "
+                                              "voltage threshold must be 0.113 V.\n\nThe settings on screen are "
+                                              "unchanged.")
+                                                 .c_str())}));
         QCOMPARE(gui().src2_low_value, std::string("0.113"));
         QCOMPARE(gui().src1_low_value, std::string("0.300"));
-        QCOMPARE(text("SRC2_MODE"), text("SRC1_MODE"));
-        QVERIFY(gui().loaded_yaml_label->text().endsWith("None"));
+        QCOMPARE(text("SRC1_MODE"), std::string("Constant Voltage"));
+        QCOMPARE(text("VOVCH"), std::string("4.200"));
+        QCOMPARE(gui().loaded_yaml_label->text(), label);
     }
 
     void settings_saved_at_closing_come_back_repaired_silently_at_start_up() {

@@ -81,13 +81,29 @@ private slots:
         QCOMPARE(text_of(*gui, "VOVCH"), std::string("4.200"));
         QVERIFY(dialogs->messages.empty());
 
-        const auto outside = edited(*gui, "CHG5V_THRESH", "9.9");
-        dialogs->file_answers.push_back(outside);
-        gui->read_file();
-        QCOMPARE(dialogs->messages.size(), std::size_t{1});
-        QVERIFY(dialogs->messages.back().text.starts_with("CHG5V_THRESH: value must be in the following list of values:\n\n["));
-        QVERIFY(dialogs->messages.back().text.ends_with("]\n\nReset parameters."));
-        QCOMPARE(text_of(*gui, "VOVCH"), std::string("3.788"));
+        // Refused as vyrctl refuses them, before anything on screen changes.
+        const struct {
+            const char* key;
+            const char* value;
+            const char* reason;
+        } refused[] = {
+            {"VOVDIS", "9.9", "VOVDIS: 9.9 is not accepted; choose 2.4 to 3.581 V"},
+            {"BETA", "abc", "BETA: abc is not accepted; choose a positive number (K)"},
+            {"RTH0", "\"\"", "RTH0: \"\" is not accepted; choose a positive number (Ω)"},
+            {"VOVDIS", "2.55", "It is forbidden to have Vovdis superior or even equal to Vchrdy."},
+        };
+        for (const auto& r : refused) {
+            const auto file = edited(*gui, r.key, r.value);
+            dialogs->messages.clear();
+            dialogs->file_answers.push_back(file);
+            gui->read_file();
+            QCOMPARE(dialogs->messages.size(), std::size_t{1});
+            const std::string& text = dialogs->messages.back().text;
+            QVERIFY2(text.starts_with(file.string() + " was not loaded:\n\n"), text.c_str());
+            QVERIFY2(text.find(r.reason) != std::string::npos, text.c_str());
+            QCOMPARE(text_of(*gui, "VOVCH"), std::string("4.200"));
+            QVERIFY(gui->loaded_yaml_label->text().endsWith(QString::fromStdString(zeros.string())));
+        }
     }
 
     void right_click_help_finds_controls_buttons_and_monitoring_fields() {

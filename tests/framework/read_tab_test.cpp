@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(chip->dialogs().messages.size(), std::size_t{1});
         const auto& box = chip->dialogs().messages.front();
         QCOMPARE(box.title, std::string("Error"));
-        QCOMPARE(box.text, std::string("FormatError: The configuration holds no mapping of keys to values"));
+        QCOMPARE(box.text, std::string("The configuration holds no mapping of keys to values"));
         QVERIFY(!gui.last_read_reg_values);
         QCOMPARE(text_of(gui, "VOVCH"), std::string("No Value."));
         QVERIFY(std::filesystem::exists(gui.get_config_folder() / "config.yaml"));

@@ -92,7 +92,9 @@ private slots:
         const auto first = run_child(folder);
         QCOMPARE(first.exit_code, 255);
         QCOMPARE(first.out, box);
-        QVERIFY2(first.err.contains("ValueError: boom from a button"), qPrintable(first.err));
+        QVERIFY2(first.err.contains("failure it cannot recover from: boom from a button (details in error_log.txt)"),
+                 qPrintable(first.err));
+        QVERIFY2(!first.err.contains("ValueError"), qPrintable(first.err));
         QVERIFY(!std::filesystem::exists(folder / "config" / "VYRxxxxx" / "config.yaml"));
 
         const auto second = run_child(folder);
@@ -127,6 +129,16 @@ private slots:
         QCOMPARE(described(vyri2c::KeyError("SRC1_MODE")), QString("KeyError: SRC1_MODE"));
         QCOMPARE(described(std::out_of_range("index 7")), QString("std::out_of_range: index 7"));
         QCOMPARE(described(42), QString("unknown exception (not derived from std::exception)"));
+    }
+
+    void the_user_reads_failures_without_class_names() {
+        auto reason = [](auto thrown) {
+            return QString::fromStdString(vyr_framework::failure_reason(std::make_exception_ptr(thrown)));
+        };
+        QCOMPARE(reason(vyri2c::KeyError("SRC1_MODE")), QString("missing key SRC1_MODE"));
+        QCOMPARE(reason(vyri2c::AssertionError()), QString("a value is outside what the chip's conversions accept"));
+        QCOMPARE(reason(std::out_of_range("index 7")), QString("index 7"));
+        QCOMPARE(reason(42), QString("an internal failure"));
     }
 };
 

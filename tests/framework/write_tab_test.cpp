@@ -1,8 +1,10 @@
+#include <QApplication>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "chip_window.hpp"
@@ -145,16 +147,48 @@ private slots:
         QVERIFY(chip->gui().enable_callbacks_write.value_or(false));
     }
 
-    void a_file_that_is_no_configuration_resets_everything_with_a_box() {
+    void a_file_that_cannot_be_shown_whole_changes_nothing_on_screen() {
         auto chip = window_with_tab();
+        chip->gui().print_config_to_file(folder / "good.yaml", false);
+        const std::string good = file_text(folder / "good.yaml");
+        const auto with_line = [&good](const std::string& key, const std::string& line) {
+            const auto at = good.find("\n" + key + ":") + 1;
+            return good.substr(0, at) + line + good.substr(good.find('\n', at));
+        };
+        const struct {
+            const char* name;
+            std::string content;
+            std::string reason;
+        } files[] = {
+            {"syntax", "VOVDIS: [2.5\n", "line 2"},
+            {"empty", "", "the configuration holds no mapping of keys to values"},
+            {"list", "- just\n- a list\n", "the configuration holds no mapping of keys to values"},
+            {"missing", with_line("VOVCH", "# no VOVCH"), "missing key VOVCH"},
+            {"ratio", with_line("SRC1_MPPT_RATIO", "SRC1_MPPT_RATIO: 36"),
+             "SRC1_MPPT_RATIO: 36 is not accepted; choose 35, 50, 65, 70, 75, 80 or 85 %, or \"ZMPP\""},
+            {"between", with_line("VOVDIS", "VOVDIS: 2.5"),
+             "VOVDIS: 2.5 is not accepted; choose one of the 64 values of its list, 2.4 to 3.581 V"},
+            {"truth", with_line("TEMP_ENABLE", "TEMP_ENABLE: 2"), "TEMP_ENABLE: 2 is not accepted; choose True or False"},
+        };
         set_text(*chip, "VOVCH", "4.2");
-        std::ofstream(folder / "bad.yaml") << "- just\n- a list\n";
-        chip->dialogs().file_answers.push_back(folder / "bad.yaml");
-        chip->gui().read_file();
-        QCOMPARE(chip->dialogs().messages.back().title, std::string("Error"));
-        QVERIFY(chip->dialogs().messages.back().text.find("bad.yaml") != std::string::npos);
-        QCOMPARE(text_of(*chip, "VOVCH"), std::string("3.788"));
-        QVERIFY(chip->gui().enable_callbacks_write.value_or(false));
+        const QString label = chip->gui().loaded_yaml_label->text();
+        for (const auto& f : files) {
+            const auto path = folder / (std::string(f.name) + ".yaml");
+            std::ofstream(path) << f.content;
+            chip->dialogs().file_answers.push_back(path);
+            const auto boxes = chip->dialogs().messages.size();
+            chip->gui().read_file();
+            QVERIFY2(chip->dialogs().messages.size() == boxes + 1, f.name);
+            const auto& box = chip->dialogs().messages.back();
+            QCOMPARE(box.title, std::string("Error"));
+            QVERIFY2(box.text.starts_with(path.string() + " was not loaded:\n\n"), box.text.c_str());
+            QVERIFY2(box.text.find(f.reason) != std::string::npos, box.text.c_str());
+            QVERIFY2(box.text.ends_with("\n\nThe settings on screen are unchanged."), box.text.c_str());
+            QVERIFY2(box.text.find("Error:") == std::string::npos, box.text.c_str());
+            QCOMPARE(text_of(*chip, "VOVCH"), std::string("4.2"));
+            QCOMPARE(chip->gui().loaded_yaml_label->text(), label);
+            QVERIFY(chip->gui().enable_callbacks_write.value_or(false));
+        }
     }
 
     void a_check_button_takes_one_and_refuses_other_values() {
@@ -165,7 +199,7 @@ private slots:
         QVERIFY(!chip->gui().check_checkbox_boolean_values(ctrl, vyri2c::Value(2)));
         QVERIFY(chip->dialogs().messages.back() ==
                 (Message{"error", "Error",
-                         "TEMP_ENABLE: value must be in the following list of values:\n\n[True, False]\n\nReset parameters."}));
+                         "TEMP_ENABLE: 2 is not accepted; choose True or False\n\nReset parameters."}));
     }
 
     void a_combo_value_outside_its_choices_resets_everything() {
@@ -176,8 +210,7 @@ private slots:
         QVERIFY(!chip->gui().check_combobox_float_values(mode));
         QVERIFY(chip->dialogs().messages.back() ==
                 (Message{"error", "Error",
-                         "SRC1_MODE: value must be in the following list of values:\n\n['MPPT', 'Constant Voltage']"
-                         "\n\nReset parameters."}));
+                         "SRC1_MODE: Solar is not accepted; choose \"MPPT\" or \"Constant Voltage\"\n\nReset parameters."}));
         QCOMPARE(text_of(*chip, "VOVDIS"), std::string("2.513"));
 
         // More trailing zeros than the format: the matching choice in its format.
@@ -207,19 +240,38 @@ private slots:
                  "are set to 0x00.\n" + values + "\n");
     }
 
-    void an_empty_thermistor_entry_stops_each_action_and_keeps_the_window_open() {
+    void an_empty_entry_stops_each_action_naming_it_with_the_focus_on_it() {
         auto chip = window_with_tab();
         chip->gui().show();
         set_text(*chip, "RTH0", "");
-        const Message refused{"error", "Error", "Could not convert  (str) to either int or float"};
-        chip->gui().registers_to_clipboard();
-        QVERIFY(chip->dialogs().messages.back() == refused);
+        const Message refused{"error", "Error",
+                              "RTH0 (Thermistor resistance R0 at T0 (Ω)) is empty.\n\nEnter its value, then try again."};
+        auto* entry = chip->gui().controls_list_write.get_control_from_yaml_id("RTH0")->control;
+        auto* elsewhere = chip->gui().controls_list_write.get_control_from_yaml_id("BETA")->control;
+        chip->gui().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&chip->gui()));
+        const std::function<void()> actions[] = {
+            [&] { chip->gui().registers_to_clipboard(); },
+            [&] { chip->gui().write_button_callback(); },
+            [&] { chip->gui().registers_to_file(); },
+            [&] {
+                chip->dialogs().file_answers.push_back(folder / "never.yaml");
+                chip->gui().save_to_file();
+            },
+        };
+        for (const auto& action : actions) {
+            chip->dialogs().messages.clear();
+            elsewhere->setFocus();
+            QCOMPARE(QApplication::focusWidget(), elsewhere);
+            action();
+            QCOMPARE(chip->dialogs().messages.size(), std::size_t{1});
+            QVERIFY(chip->dialogs().messages.back() == refused);
+            QCOMPARE(QApplication::focusWidget(), entry);
+        }
         QVERIFY(chip->dialogs().clipboard.empty());
-        chip->gui().write_button_callback();
-        QVERIFY(chip->dialogs().messages.back() == refused);
+        QVERIFY(!std::filesystem::exists(folder / "never.yaml"));
         QVERIFY(!chip->gui().close());
         QVERIFY(chip->gui().isVisible());
-        QCOMPARE(chip->dialogs().messages.size(), std::size_t{3});
     }
 };
 

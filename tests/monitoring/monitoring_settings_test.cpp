@@ -4,6 +4,7 @@
 #include <string>
 
 #include "test_files.hpp"
+#include "vyri2c/core/native_path.hpp"
 #include "vyr_monitoring/monitoring_settings.hpp"
 #include "vyri2c/core/errors.hpp"
 
@@ -101,7 +102,7 @@ TEST(MonitoringSettings, AMissingKeyStopsTheRestoreThere) {
     EXPECT_FALSE(restored.file_missing);
     ASSERT_EQ(restored.texts.size(), 7u);
     EXPECT_EQ(restored.texts[6], (std::pair<std::string, std::string>{"T0_MEAS", "298.15"}));
-    EXPECT_EQ(restored.error, "KeyError: I5V_CC");
+    EXPECT_EQ(restored.error, "missing key I5V_CC");
 }
 
 TEST(MonitoringSettings, AMissingFileIsNoError) {
@@ -117,10 +118,10 @@ TEST(MonitoringSettings, AFileWithoutAMappingRestoresNothing) {
         std::string content;
         std::string error_start;
     } cases[] = {
-        {"- ALPHA_SRC1\n- 1.0\n", "FormatError: " + file.string() + " holds no mapping"},
-        {"", "FormatError: " + file.string() + " holds no mapping"},
-        {"just text\n", "FormatError: " + file.string() + " holds no mapping"},
-        {"ALPHA_SRC1: [1.0\n", "YamlError: " + file.string()},
+        {"- ALPHA_SRC1\n- 1.0\n", "" + file.string() + " holds no mapping"},
+        {"", "" + file.string() + " holds no mapping"},
+        {"just text\n", "" + file.string() + " holds no mapping"},
+        {"ALPHA_SRC1: [1.0\n", "" + file.string()},
     };
     for (const auto& c : cases) {
         write_bytes(file, c.content);
@@ -137,6 +138,7 @@ TEST(MonitoringSettings, AFolderInThePlaceOfTheFileIsAnError) {
     const auto restored = restore_monitoring_settings(file);
     EXPECT_FALSE(restored.file_missing);
     EXPECT_TRUE(restored.texts.empty());
-    EXPECT_EQ(restored.error.value_or("").rfind("FileError: ", 0), 0u) << restored.error.value_or("");
+    EXPECT_TRUE(restored.error.value_or("").starts_with("cannot read " + vyri2c::path_text(file)))
+        << restored.error.value_or("");
     EXPECT_THROW(save_monitoring_settings(file, entries_with("1.0")), vyri2c::FileError);
 }

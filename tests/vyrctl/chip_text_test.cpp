@@ -334,7 +334,7 @@ TEST(VyrctlVerify, ARefusedFileExitsTwoBeforeThePortIsOpenedAndAMissingKitOne) {
     };
     const Case cases[] = {
         {refused, 2, refused + ": VOVDIS: 3 is not accepted; choose 2.4 to 3.581 V, with a decimal point\n"},
-        {missing, 2, "FileError: cannot open " + missing + ": No such file or directory\n"},
+        {missing, 2, "cannot open " + missing + ": No such file or directory\n"},
         {example_config(), 1, not_connected},
     };
     for (const auto& c : cases) {

@@ -32,15 +32,15 @@ TEST(VyrctlCalc, PrintsResultsAndErrorsByTheContract) {
     const Case cases[] = {
         {{"PNx_to_VYR_name", "49", "52", "54", "56", "53"}, 0, "VYR58641B\n", ""},
         {{"VOVDIS_setter", "2.5"}, 0, "5\n", ""},
-        {{"VOVDIS_setter", "3"}, 1, "", "AssertionError: 3 is not accepted; choose 2.4 to 3.581 V, with a decimal point\n"},
+        {{"VOVDIS_setter", "3"}, 1, "", "3 is not accepted; choose 2.4 to 3.581 V, with a decimal point\n"},
         {{"VOVDIS_to_voltage", "6"}, 0, "2.513\n", ""},
         {{"BUCKCFG_setter", "1.8", "8"}, 0, "85\n", ""},
         {{"BUCKCFG_setter", "\"OFF\"", "1"}, 0, "0\n", ""},
         {{"BUCKCFG_to_buck_voltage", "0x8A"}, 0, "3.3\n", ""},
         {{"SRCxREGUx_LVL_setter", "1.0"}, 0, "[8, 10]\n", ""},
         {{"SRCxREGUx_LVL_setter", "4.5"}, 1, "",
-         "AssertionError: The SRC level specified in the Yaml file is out of range; choose 0.0 to 4.455 V\n"},
-        {{"SRCx_to_voltage", "58"}, 1, "", "ValueError: The register value is not within the authorized values\n"},
+         "The SRC level specified in the Yaml file is out of range; choose 0.0 to 4.455 V\n"},
+        {{"SRCx_to_voltage", "58"}, 1, "", "The register value is not within the authorized values\n"},
         {{"SRCLOW_setter"}, 0, "0\n", ""},
         {{"SRCLOW_setter", "thres_src2=0.6", "thres_src1=0.3"}, 0, "59\n", ""},
         {{"SRC1REGU0_to_mppt_ratio", "15"}, 0, "ZMPP\n", ""},
@@ -308,8 +308,8 @@ TEST(VyrctlSweep, TooManyCombinationsAreRefusedWithTheirCount) {
         return path;
     };
     const std::pair<int, std::string> cases[] = {
-        {20, "ValueError: The sweep has 1048576 combinations; at most 1000000 can be stepped through\n"},
-        {64, "ValueError: The sweep has more than 18446744073709551615 combinations; at most 1000000 can be "
+        {20, "The sweep has 1048576 combinations; at most 1000000 can be stepped through\n"},
+        {64, "The sweep has more than 18446744073709551615 combinations; at most 1000000 can be "
              "stepped through\n"},
     };
     for (const auto& [keys, message] : cases) {
@@ -427,10 +427,10 @@ TEST(VyrctlCommandLine, ARefusedValueIsEchoedCut) {
          "SRCLOW_setter has no argument '" + cut_letters +
              "'\nUsage: vyrctl calc SRCLOW_setter(thres_src1=0.113, thres_src2=0.113); run 'vyrctl calc --help' for "
              "the operations and their arguments.\n"},
-        {{"calc", "VOVDIS_setter", letters}, 1, "AssertionError: " + cut_letters + " is not accepted; choose 2.4 to 3.581 V\n"},
+        {{"calc", "VOVDIS_setter", letters}, 1, cut_letters + " is not accepted; choose 2.4 to 3.581 V\n"},
         // Shown in the tool's own form, cut as well.
         {{"calc", "VOVDIS_setter", "[" + ones + "1]"}, 1,
-         "AssertionError: " + ("[" + ones).substr(0, 77) + "... is not accepted; choose 2.4 to 3.581 V, one value "
+         ("[" + ones).substr(0, 77) + "... is not accepted; choose 2.4 to 3.581 V, one value "
                                                            "rather than a list\n"},
     });
     // A value of 80 characters is short enough to be shown whole.

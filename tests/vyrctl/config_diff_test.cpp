@@ -82,10 +82,10 @@ TEST(VyrctlDiff, AFileThatCannotBeReadOrTakenExitsTwoNamingIt) {
     const Case cases[] = {
         {example_config(), refused,
          refused + ": VOVDIS: 3 is not accepted; choose 2.4 to 3.581 V, with a decimal point\n"},
-        {missing, example_config(), "FileError: cannot open " + missing + ": No such file or directory\n"},
+        {missing, example_config(), "cannot open " + missing + ": No such file or directory\n"},
         // Both files are told of.
         {broken, refused,
-         "YamlError: " + broken +
+         "" + broken +
              ", line 2, column 1: did not find expected ',' or ']' (while parsing a flow sequence at line 1, "
              "column 9)\n" +
              refused + ": VOVDIS: 3 is not accepted; choose 2.4 to 3.581 V, with a decimal point\n"},

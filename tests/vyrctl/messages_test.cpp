@@ -151,38 +151,39 @@ TEST(VyrctlMessages, ASweepStopsBeforeItsFirstCombinationWhenALaterValueIsRefuse
 
 TEST(VyrctlMessages, CalcExplainsARefusalWithWhatTheArgumentAccepts) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"VOVDIS_setter", "9.9"}, "AssertionError: 9.9 is not accepted; choose 2.4 to 3.581 V\n"},
+        {{"VOVDIS_setter", "9.9"}, "9.9 is not accepted; choose 2.4 to 3.581 V\n"},
         {{"SRC1REGUx_MPPT_setter", "36", "116", "1.8"},
-         "AssertionError: 36 is not accepted; choose 35, 50, 65, 70, 75, 80 or 85 %, or \"ZMPP\"\n"},
+         "36 is not accepted; choose 35, 50, 65, 70, 75, 80 or 85 %, or \"ZMPP\"\n"},
         {{"BSTxCFG_setter", "icfg=4", "en=1", "hpen=true"},
-         "AssertionError: 1 is not accepted; choose True or False\n"},
-        {{"APMACC_setter", "0"}, "AssertionError: 0 is not accepted; choose 1 to 256\n"},
+         "1 is not accepted; choose True or False\n"},
+        {{"APMACC_setter", "0"}, "0 is not accepted; choose 1 to 256\n"},
         // An encoder's own words are kept, with the range after them.
         {{"SRCxREGUx_LVL_setter", "5.0"},
-         "AssertionError: The SRC level specified in the Yaml file is out of range; choose 0.0 to 4.455 V\n"},
+         "The SRC level specified in the Yaml file is out of range; choose 0.0 to 4.455 V\n"},
         {{"TEMPHOTCH_setter", "-95"},
-         "AssertionError: The temperature is outside the range the thermistor divider can encode; "
+         "The temperature is outside the range the thermistor divider can encode; "
          "choose -81.8 °C or more\n"},
         // A decoder names the codes that its field holds, within the register's byte.
-        {{"VOVDIS_to_voltage", "300"}, "AssertionError: 300 is not accepted; choose 0 to 63\n"},
-        {{"VOVDIS_to_voltage", "64"}, "AssertionError: 64 is not accepted; choose 0 to 63\n"},
+        {{"VOVDIS_to_voltage", "300"}, "300 is not accepted; choose 0 to 63\n"},
+        {{"VOVDIS_to_voltage", "64"}, "64 is not accepted; choose 0 to 63\n"},
         {{"VOVDIS_to_voltage", "6.0"},
-         "AssertionError: 6.0 is not accepted; choose 0 to 63, without a decimal point\n"},
-        {{"VCHRDY_to_voltage", "100"}, "AssertionError: 100 is not accepted; choose 0 to 99\n"},
-        {{"VOVCH_to_voltage", "-1"}, "AssertionError: -1 is not accepted; choose 0 to 127\n"},
-        {{"STO_to_voltage", "256"}, "AssertionError: 256 is not accepted; choose 0 to 255\n"},
-        {{"BUCKCFG_to_buck_voltage", "\"7\""}, "AssertionError: \"7\" is not accepted; choose 0 to 255, without quotes\n"},
+         "6.0 is not accepted; choose 0 to 63, without a decimal point\n"},
+        {{"VCHRDY_to_voltage", "100"}, "100 is not accepted; choose 0 to 99\n"},
+        {{"VOVCH_to_voltage", "-1"}, "-1 is not accepted; choose 0 to 127\n"},
+        {{"STO_to_voltage", "256"}, "256 is not accepted; choose 0 to 255\n"},
+        {{"BUCKCFG_to_buck_voltage", "\"7\""}, "\"7\" is not accepted; choose 0 to 255, without quotes\n"},
         {{"APMxSRCx_to_counter_data", "1", "reg2=1000", "reg1=2"},
-         "AssertionError: 1000 is not accepted; choose 0 to 255\n"},
+         "1000 is not accepted; choose 0 to 255\n"},
         {{"SRCx_to_voltage", "300"},
-         "AssertionError: 300 is not accepted; choose 0 to 57, 104 to 121 or 159 to 185\n"},
+         "300 is not accepted; choose 0 to 57, 104 to 121 or 159 to 185\n"},
         {{"TEMP_to_temperature", "256", "3380", "10000", "22000", "298.15"},
-         "AssertionError: 256 is not accepted; choose 0 to 255\n"},
-        // Refusals that no single argument explains stay as they were.
-        {{"IRQENx_setter", "[NOTHING]"}, "AssertionError\n"},
-        {{"LUT_index_to_value", "[1]", "3"}, "AssertionError\n"},
-        {{"TEMP_to_temperature", "80", "3380", "0", "22000", "298.15"}, "AssertionError\n"},
-        {{"SRCx_to_voltage", "58"}, "ValueError: The register value is not within the authorized values\n"},
+         "256 is not accepted; choose 0 to 255\n"},
+        // Refusals that no single argument explains: their own reason, or a plain one, never a class name.
+        {{"IRQENx_setter", "[NOTHING]"}, "a value is outside what the chip's conversions accept\n"},
+        {{"LUT_index_to_value", "[1]", "3"}, "a value is outside what the chip's conversions accept\n"},
+        {{"TEMP_to_temperature", "80", "3380", "0", "22000", "298.15"},
+         "The thermistor network cannot convert a temperature with RTH0 or T0 at 0\n"},
+        {{"SRCx_to_voltage", "58"}, "The register value is not within the authorized values\n"},
     };
     for (const auto& [words, err] : cases) {
         std::vector<std::string> args{"calc"};

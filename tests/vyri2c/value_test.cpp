@@ -62,7 +62,18 @@ TEST(ValueMap, FindsTextKeys) {
     EXPECT_EQ(map.find("C"), nullptr);
 }
 
-TEST(Errors, DescribeNamesTheKindAndTheMessage) {
-    EXPECT_EQ(describe(KeyError("VCHRDYBUCK")), "KeyError: VCHRDYBUCK");
-    EXPECT_EQ(describe(AssertionError()), "AssertionError");
+TEST(Errors, DescribeSpeaksWithoutClassNamesAndNeverEmpty) {
+    const struct {
+        std::string described;
+        std::string expected;
+    } cases[] = {
+        {describe(KeyError("VCHRDYBUCK")), "missing key VCHRDYBUCK"},
+        {describe(AssertionError("9.9 is not accepted")), "9.9 is not accepted"},
+        {describe(FileError("cannot open a.yaml")), "cannot open a.yaml"},
+        {describe(AssertionError()), "a value is outside what the chip's conversions accept"},
+        {describe(ZeroDivisionError()), "a conversion would divide by zero; check the settings it uses"},
+        {describe(YamlError()), "the file is not valid YAML"},
+        {describe(SerialError()), "the serial port failed"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.described, c.expected);
 }

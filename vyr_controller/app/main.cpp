@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     } catch (...) {
         // A start-up failure (a broken panel description, say) ends the program as an unhandled
         // failure does, without a window to show it in.
-        std::cerr << vyr_framework::describe_failure(std::current_exception()) << '\n';
+        std::cerr << "vyr58641-gui could not start: " << vyr_framework::failure_reason(std::current_exception())
+                  << '\n';
         return -1;
     }
 }

@@ -14,9 +14,11 @@
 #include "vyr_controller/application/thermistor_rules.hpp"
 #include "vyr_controller/application/vyr58641_gui.hpp"
 #include "vyr_controller/framework/control_factories.hpp"
+#include "vyr_controller/framework/entry_mark.hpp"
 #include "vyr_panels/nb_format.hpp"
 #include "vyr_panels/param_decoding.hpp"
 #include "vyr_panels/temperatures.hpp"
+#include "vyri2c/config/config_check.hpp"
 
 namespace vyr_application {
 
@@ -95,10 +97,6 @@ void VYR58641_GUI::variable_callback(const std::string& variable_id, const std::
         temperature_enable_callback(controls_list);
     } else if (id == "RTH0" || id == "BETA" || id == "RDIV" || id == "T0") {
         temperature_config_callback(id, controls_list);
-    } else if (!updating_thresholds_ &&
-               std::find(TEMPERATURE_THRESHOLDS.begin(), TEMPERATURE_THRESHOLDS.end(), id) !=
-                   TEMPERATURE_THRESHOLDS.end()) {
-        if (const auto target = number(controls_list, id)) threshold_targets_.insert_or_assign(id, *target);
     }
     auto* changed = controls_list.get_control_from_yaml_id(id);
     if (!changed || changed->type != "DD") return;
@@ -211,13 +209,10 @@ void VYR58641_GUI::temperature_enable_callback(const ControlsList& controls_list
 
 void VYR58641_GUI::temperature_config_callback(const std::string& yaml_id, const ControlsList& controls_list) {
     auto& entry = control(controls_list, yaml_id);
-    const std::string typed = entry.text_variable().get();
-    if (typed.empty()) return;
-    if (!thermistor_number(typed)) {
-        std::cout << ENTRY_VALUE_ERROR << std::endl;
-        // Set inside this entry's own notification, so no interlock runs for it.
-        entry.text_variable().set(vyr_framework::entry_default_text(entry));
-    }
+    const auto refusal = thermistor_entry_refusal(yaml_id, entry.text_variable().get());
+    if (entry.control) vyr_framework::mark_entry(*entry.control, refusal);
+    // A half-typed text is left as it is; the rule applies once the user leaves the entry.
+    if (refusal) return;
     const auto network = thermistor_network(text(controls_list, "RDIV"), text(controls_list, "RTH0"),
                                             text(controls_list, "BETA"), text(controls_list, "T0"));
     if (!network) return;
@@ -232,6 +227,47 @@ void VYR58641_GUI::temperature_config_callback(const std::string& yaml_id, const
         if (const auto choices = threshold_choices(temperatures, *target, threshold.nb_format))
             set_choices(threshold, *choices);
     }
+}
+
+bool VYR58641_GUI::entry_finished(vyr_framework::ConfigFrameParam& entry) {
+    const bool thermistor = std::find(THERMISTOR_ENTRIES.begin(), THERMISTOR_ENTRIES.end(), entry.yaml_id) !=
+                            THERMISTOR_ENTRIES.end();
+    const std::string typed = entry.text_variable().get();
+    if (!thermistor || typed.empty()) return true;
+    const auto refusal = thermistor_entry_refusal(entry.yaml_id, typed);
+    if (!refusal) return true;
+    std::cout << ENTRY_VALUE_ERROR << std::endl;
+    const std::string back = vyr_framework::entry_default_text(entry);
+    // Through the interlocks, so that the thresholds follow the default network.
+    entry.text_variable().set(back);
+    dialogs().show_error("Error", *refusal + "\n\n" + entry.yaml_id + " is back to its default, " + back + ".");
+    return false;
+}
+
+void VYR58641_GUI::follow_threshold_targets() {
+    for (const char* id : TEMPERATURE_THRESHOLDS) {
+        auto& threshold = control(controls_list_write, id);
+        const auto follow = [this, &threshold] {
+            if (updating_thresholds_) return;
+            if (const auto target = vyr_panels::number_from_text(threshold.text_variable().get()))
+                threshold_targets_.insert_or_assign(threshold.yaml_id, target->as_number());
+        };
+        follow();
+        threshold.text_variable().trace_add([follow](const std::string&, const std::string&, const std::string&) { follow(); });
+    }
+}
+
+std::optional<std::string> VYR58641_GUI::config_refusal(const vyri2c::Value& config,
+                                                        const std::vector<vyri2c::RepeatedKey>& repeated) const {
+    auto check = vyri2c::check_vyr58641b_config(config, repeated);
+    if (check.refusal) return check.refusal;
+    if (!check.rule_breaks.empty()) return check.rule_breaks.front();
+    return std::nullopt;
+}
+
+bool VYR58641_GUI::choices_follow_other_settings(const std::string& yaml_id) const {
+    return std::find(TEMPERATURE_THRESHOLDS.begin(), TEMPERATURE_THRESHOLDS.end(), yaml_id) !=
+           TEMPERATURE_THRESHOLDS.end();
 }
 
 void VYR58641_GUI::temperature_read_callback(const std::string&, const std::string&, const std::string&) {

@@ -1,12 +1,25 @@
 #include "vyr_controller/application/thermistor_rules.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "vyr_controller/framework/frame_descriptions.hpp"
 #include "vyr_panels/nb_format.hpp"
+#include "vyri2c/config/encoder_arguments.hpp"
 
 namespace vyr_application {
+
+std::optional<std::string> thermistor_entry_refusal(std::string_view yaml_id, std::string_view text) {
+    if (thermistor_number(text)) return std::nullopt;
+    const auto number = vyr_panels::number_from_text(text);
+    const vyri2c::Value typed = text.empty() ? vyri2c::Value() : number.value_or(vyri2c::Value(std::string(text)));
+    std::string argument(yaml_id);
+    std::transform(argument.begin(), argument.end(), argument.begin(), [](unsigned char c) { return std::tolower(c); });
+    // Any temperature encoder takes the network; its refusal words the value as a file's would.
+    const auto refusal = vyri2c::encoder_refusal("TEMPCOLDCH_setter", {{argument, typed}});
+    return std::string(yaml_id) + ": " + refusal.value_or(vyri2c::value_text(typed) + " is not accepted");
+}
 
 std::optional<double> thermistor_number(std::string_view text) {
     const auto number = vyr_panels::number_from_text(text);

@@ -49,6 +49,7 @@ VYR58641_GUI::VYR58641_GUI(const vyr_panels::PanelDescription& panels, vyr_frame
     vyr_framework::cfg_dict_handle_default_values(frames, CONSTANTS);
     vyri2c::Value top_frames = panels.write_read_top_frames;
     write_tab_init(top_frames, frames, src_note);
+    follow_threshold_targets();
     read_tab_init(top_frames, frames);
     write_raw_registers_tab_init();
     read_raw_registers_tab_init();

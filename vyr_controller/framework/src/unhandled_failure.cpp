@@ -27,11 +27,25 @@ std::string describe_failure(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const vyri2c::VyrError& e) {
-        return vyri2c::describe(e);
+        const std::string message = e.what();
+        return message.empty() ? e.kind() : std::string(e.kind()) + ": " + message;
     } catch (const std::exception& e) {
         return type_name(typeid(e)) + ": " + e.what();
     } catch (...) {
         return "unknown exception (not derived from std::exception)";
+    }
+}
+
+std::string failure_reason(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const vyri2c::VyrError& e) {
+        return vyri2c::describe(e);
+    } catch (const std::exception& e) {
+        const std::string what = e.what();
+        return what.empty() ? "an internal failure" : what;
+    } catch (...) {
+        return "an internal failure";
     }
 }
 

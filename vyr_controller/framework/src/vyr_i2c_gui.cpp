@@ -186,7 +186,8 @@ void VyrI2cGui::exception_handler(std::exception_ptr failure) {
     } catch (const vyri2c::FileError& e) {
         std::cerr << e.what() << '\n';
     }
-    std::cerr << description << std::endl;
+    std::cerr << "The program stopped on a failure it cannot recover from: " << failure_reason(failure)
+              << " (details in " << ERROR_LOG_FILE << ")" << std::endl;
     std::fflush(nullptr);
     // Nothing more may run: no close handler, no saved configuration.
     std::_Exit(-1);

@@ -13,8 +13,9 @@
 #include "vyr_controller/framework/button_column.hpp"
 #include "vyr_controller/framework/config_frame.hpp"
 #include "vyr_controller/framework/tab_pages.hpp"
+#include "config_file_texts.hpp"
 #include "vyr_controller/framework/vyr_i2c_gui.hpp"
-#include "vyr_panels/choice_list_text.hpp"
+#include "vyr_panels/choice_refusal.hpp"
 #include "vyr_panels/nb_format.hpp"
 #include "vyr_panels/reset_value.hpp"
 #include "vyr_panels/setting_differences.hpp"
@@ -30,8 +31,6 @@ namespace {
 using vyri2c::Value;
 
 constexpr const char* CONFIG_FILE = "config.yaml";
-constexpr const char* LOADED_PREFIX = "\nCurrently loaded yaml file: ";
-const FileFilter YAML_FILES{"YAML files", "*.yaml"};
 const FileFilter TEXT_FILES{"Text files", "*.txt"};
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
@@ -41,9 +40,6 @@ std::string hex_list(const std::vector<int>& values) {
     for (int v : values) text += fmt::format("{}0x{:02X}", text.empty() ? "" : ", ", v);
     return text;
 }
-
-// A loaded value as a combo box or entry shows it: numbers in the program's own text form.
-std::string text_form(const Value& v) { return v.is_text() ? v.as_text() : v.str(); }
 
 }  // namespace
 
@@ -109,6 +105,7 @@ void VyrI2cGui::write_tab_init(Value& top_frames, const vyri2c::List& frame_conf
     }
 
     controls_list_write = cfg_to_controls_list(config_frames_write);
+    connect_write_entries();
     bind_right_clic_to_controls_list(controls_list_write);
     enable_callbacks_write = true;
     set_callbacks([this](const std::string& id, const std::string& index, const std::string& mode) {
@@ -135,81 +132,35 @@ void VyrI2cGui::reset_configuration() {
     reset_sto_elmt_cfg = false;
 }
 
-void VyrI2cGui::load_configuration(const std::filesystem::path& file) {
-    const Value config = vyri2c::read_yaml_file(file);
-    if (!config.is_map()) throw vyri2c::FormatError(vyri2c::path_text(file) + " holds no mapping of settings");
-    for (const auto& frame : config_frames_write) {
-        for (const auto& param : frame->cfg.params) {
-            if (param->type == "TX") continue;
-            const Value* v = config.find(param->yaml_id);
-            if (!v) throw vyri2c::KeyError(param->yaml_id);
-            if (param->type == "CK") {
-                if (!check_checkbox_boolean_values(*param, *v)) {
-                    reset_configuration();
-                    return;
-                }
-                param->bool_variable().set(v->is_bool() ? v->as_bool() : v->as_number() != 0);
-            } else if (param->type == "DD") {
-                const auto mapped = std::find_if(YAML_TO_COMBOBOX.begin(), YAML_TO_COMBOBOX.end(),
-                                                 [v](const auto& entry) { return entry.first.str() == v->str(); });
-                param->text_variable().set(mapped != YAML_TO_COMBOBOX.end() ? mapped->second : text_form(*v));
-            } else {
-                param->text_variable().set(vyr_panels::displayed_text(*v, param->nb_format));
-            }
-        }
-    }
-    std::cout << "Successfully loaded " << vyri2c::path_text(file) << std::endl;
-    if (loaded_yaml_label) loaded_yaml_label->setText(qt(LOADED_PREFIX + vyri2c::path_text(file)));
-}
-
-void VyrI2cGui::read_file() {
-    const auto file = dialogs_->ask_open_file(YAML_FILES);
-    if (!file) return;
-    enable_callbacks_write = false;
-    try {
-        load_configuration(*file);
-    } catch (const vyri2c::VyrError& e) {
-        // Half a file applied would leave settings that no file holds.
-        dialogs_->show_error("Error", vyri2c::path_text(*file) + " cannot be read as a configuration:\n" +
-                                          vyri2c::describe(e) + "\n\nReset parameters.");
-        reset_configuration();
-    }
-    enable_callbacks_write = true;
-    from_read_yaml = true;
-    write_variable_callback_force_all();
-    from_read_yaml = false;
-    update_notebook_dimensions();
+std::optional<std::string> VyrI2cGui::shown_choice(const ConfigFrameParam& ctrl, const std::string& text) {
+    std::string t = text;
+    if (ctrl.nb_format) t = vyr_panels::choice_text(t, Value::map({{"nb_format", *ctrl.nb_format}}));
+    const auto& choices = ctrl.values.as_list();
+    if (std::none_of(choices.begin(), choices.end(), [&t](const Value& c) { return c.str() == t; }))
+        return std::nullopt;
+    return t;
 }
 
 bool VyrI2cGui::check_combobox_float_values(ConfigFrameParam& ctrl) {
-    std::string t = ctrl.text_variable().get();
-    if (ctrl.nb_format) t = vyr_panels::choice_text(t, Value::map({{"nb_format", *ctrl.nb_format}}));
-    const auto& choices = ctrl.values.as_list();
-    if (std::any_of(choices.begin(), choices.end(), [&t](const Value& c) { return c.str() == t; })) {
-        ctrl.text_variable().set(t);
+    const std::string text = ctrl.text_variable().get();
+    if (const auto shown = shown_choice(ctrl, text)) {
+        ctrl.text_variable().set(*shown);
         return true;
     }
-    dialogs_->show_error("Error", ctrl.yaml_id + ": value must be in the following list of values:\n\n" +
-                                      vyr_panels::choice_list_text(choices, true) + "\n\nReset parameters.");
+    const auto number = vyr_panels::number_from_text(text);
+    dialogs_->show_error("Error", vyr_panels::refused_choice_message(ctrl.yaml_id, number.value_or(Value(text)),
+                                                                     ctrl.values.as_list(), ctrl.name) +
+                                      "\n\nReset parameters.");
     reset_configuration();
-    std::cout << "formatted value: " << t << std::endl;
+    std::cout << "formatted value: " << text << std::endl;
     return false;
 }
 
 bool VyrI2cGui::check_checkbox_boolean_values(ConfigFrameParam& ctrl, const Value& yaml_value) {
-    const auto& allowed = ctrl.values.as_list();
-    const auto same = [&yaml_value](const Value& a) {
-        if (a == yaml_value) return true;
-        const auto number = [](const Value& v) -> std::optional<double> {
-            if (v.is_bool()) return v.as_bool() ? 1.0 : 0.0;
-            if (v.is_number()) return v.as_number();
-            return std::nullopt;
-        };
-        return number(a) && number(yaml_value) && *number(a) == *number(yaml_value);
-    };
-    if (std::any_of(allowed.begin(), allowed.end(), same)) return true;
-    dialogs_->show_error("Error", ctrl.yaml_id + ": value must be in the following list of values:\n\n" +
-                                      vyr_panels::choice_list_text(allowed, false) + "\n\nReset parameters.");
+    if (checkbox_takes(ctrl, yaml_value)) return true;
+    dialogs_->show_error("Error", vyr_panels::refused_choice_message(ctrl.yaml_id, yaml_value, ctrl.values.as_list(),
+                                                                     ctrl.name) +
+                                      "\n\nReset parameters.");
     return false;
 }
 
@@ -225,7 +176,7 @@ bool VyrI2cGui::save_settings(const std::filesystem::path& file, bool autosave) 
 }
 
 std::optional<std::vector<int>> VyrI2cGui::settings_to_registers() {
-    if (!save_settings(CONFIG_FILE, true)) return std::nullopt;
+    if (!entries_ready() || !save_settings(CONFIG_FILE, true)) return std::nullopt;
     try {
         auto controller = VYR_controller(nullptr);
         controller->apply_yaml_config(controller->read_yaml(get_config_folder() / CONFIG_FILE));
@@ -241,7 +192,7 @@ void VyrI2cGui::write_button_callback() {
         dialogs_->show_error("Error", "Please select a COM port.");
         return;
     }
-    if (!save_settings(CONFIG_FILE, true)) return;
+    if (!entries_ready() || !save_settings(CONFIG_FILE, true)) return;
     try {
         std::optional<BusyPointer> busy(std::in_place);
         auto bridge = open_bridge();
@@ -268,6 +219,7 @@ void VyrI2cGui::write_button_callback() {
 }
 
 void VyrI2cGui::save_to_file() {
+    if (!entries_ready()) return;
     const auto chosen = dialogs_->ask_save_file(std::filesystem::current_path(), ".yaml", YAML_FILES);
     if (!chosen) return;
     auto path = *chosen;

@@ -46,7 +46,8 @@ Value VYR072x::TEMP_to_temperature(const Value& reg, const Thermistor& model) {
     const auto& [beta, rth0, rdiv, t0] = model;
     for (const Value* v : {&beta, &rth0, &t0, &rdiv}) require(v->is_number());
     require(reg.is_int());
-    require(rth0.as_number() != 0.0 && t0.as_number() != 0.0);
+    require(rth0.as_number() != 0.0 && t0.as_number() != 0.0,
+            "The thermistor network cannot convert a temperature with RTH0 or T0 at 0");
     // A zero code stands for an open divider; a tiny code keeps the logarithm finite.
     Value code = reg.as_int() == 0 ? Value(0.001) : reg;
     double rth = quotient(product(rdiv, code), 256.0 - code.as_number());

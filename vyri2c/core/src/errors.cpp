@@ -3,8 +3,10 @@
 namespace vyri2c {
 
 std::string describe(const VyrError& e) {
-    std::string message = e.what();
-    return message.empty() ? e.kind() : std::string(e.kind()) + ": " + message;
+    const std::string message = e.what();
+    if (message.empty()) return e.plain_reason();
+    if (dynamic_cast<const KeyError*>(&e)) return "missing key " + message;
+    return message;
 }
 
 }  // namespace vyri2c

@@ -19,6 +19,10 @@ inline constexpr const char* READ_ENTRIES_RESET = "Wrong value, resetting the en
 inline constexpr std::array<const char*, 4> TEMPERATURE_THRESHOLDS = {"TEMP_COLD_CHARGE", "TEMP_HOT_CHARGE",
                                                                       "TEMP_COLD_DISCHARGE", "TEMP_HOT_DISCHARGE"};
 
+// Why a thermistor entry's text is no parameter of a network ("RTH0: -5 is not accepted; choose a
+// positive number (Ω)"), in the words a configuration file's refusal uses; nothing when it is one.
+std::optional<std::string> thermistor_entry_refusal(std::string_view yaml_id, std::string_view text);
+
 // A thermistor parameter as typed: a finite number above zero, else nothing (zero and below
 // describe no thermistor network, and a write would refuse them).
 std::optional<double> thermistor_number(std::string_view text);

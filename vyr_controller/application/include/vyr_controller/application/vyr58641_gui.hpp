@@ -74,6 +74,13 @@ public:
     void chg5v_callback(const vyr_framework::ControlsList& controls_list);
     void temperature_enable_callback(const vyr_framework::ControlsList& controls_list);
     void temperature_config_callback(const std::string& yaml_id, const vyr_framework::ControlsList& controls_list);
+    // A thermistor entry that is no network parameter goes back to its default, with a box.
+    bool entry_finished(vyr_framework::ConfigFrameParam& entry) override;
+    // The library's check of a configuration, with the interlocks' rules, before a file is shown.
+    std::optional<std::string> config_refusal(const vyri2c::Value& config,
+                                              const std::vector<vyri2c::RepeatedKey>& repeated) const override;
+    // The temperature thresholds take their choices from the thermistor entries.
+    bool choices_follow_other_settings(const std::string& yaml_id) const override;
     // The read tab's four temperatures follow its thermistor entries.
     void temperature_read_callback(const std::string& variable_id, const std::string& index,
                                    const std::string& mode) override;
@@ -195,6 +202,8 @@ private:
     // thermistor entries are typed digit by digit, the thresholds follow this, not the nearest
     // temperature of each half-typed value, which would drift them away.
     std::map<std::string, double> threshold_targets_;
+    // Keeps threshold_targets_ with every value a threshold is given outside the lists' rebuild.
+    void follow_threshold_targets();
     bool updating_thresholds_ = false;
 };
 

@@ -13,8 +13,12 @@ inline constexpr const char* UNHANDLED_EXCEPTION_TEXT =
     "Unhandled exception !\nSee \"error_log.txt\" file for more details.\nExiting program...";
 inline constexpr const char* ERROR_LOG_FILE = "error_log.txt";
 
-// Kind and message, e.g. "ValueError: out of range"; other exceptions by their type's name.
+// Kind and message for the developers' error log, e.g. "ValueError: out of range"; other
+// exceptions by their type's name.
 std::string describe_failure(std::exception_ptr failure);
+
+// The same failure as the user reads it on stderr: the reason without a class name.
+std::string failure_reason(std::exception_ptr failure);
 
 // Local time "YYYY-MM-DD HH:MM:SS.ffffff", the fraction left out when it is zero.
 std::string log_timestamp(std::chrono::system_clock::time_point time);

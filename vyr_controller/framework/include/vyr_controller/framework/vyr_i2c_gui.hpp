@@ -22,6 +22,7 @@
 #include "vyr_controller/framework/variables.hpp"
 #include "vyr_panels/panel_description.hpp"
 #include "vyri2c/bridges/sc18im704pwj.hpp"
+#include "vyri2c/config/config_check.hpp"
 #include "vyri2c/bridges/serial_link.hpp"
 #include "vyri2c/core/i2c_driver.hpp"
 #include "vyri2c/core/errors.hpp"
@@ -110,10 +111,34 @@ public:
     void registers_to_file();
     // FileError, YamlError, FormatError or KeyError when the file is no configuration of the tab.
     void load_configuration(const std::filesystem::path& file);
+    // Why the write tab cannot show a configuration file's mapping as it stands: the chip's own
+    // check (config_refusal), then each control's; nothing when it can be loaded whole.
+    std::optional<std::string> loaded_file_refusal(const vyri2c::Value& config,
+                                                   const std::vector<vyri2c::RepeatedKey>& repeated) const;
+    // The chip's check of a configuration before the tab shows it; the framework's refuses nothing.
+    virtual std::optional<std::string> config_refusal(const vyri2c::Value& config,
+                                                      const std::vector<vyri2c::RepeatedKey>& repeated) const;
+    // Whether the interlocks give the combo box its choices from other settings, so that any
+    // value of a file is brought to the nearest of them; the framework's: none.
+    virtual bool choices_follow_other_settings(const std::string& yaml_id) const;
+    // The write tab's entries applied before an action uses the settings; false when one cannot
+    // be (its box has told why and the focus is on it). The framework's refuses an empty entry.
+    virtual bool entries_ready();
+    // An entry of the write tab that the user has finished with (Enter, the focus left it, or an
+    // action is about to use it); false when its rule had to put it back (a box has told why).
+    // The framework's takes any text.
+    virtual bool entry_finished(ConfigFrameParam& entry);
     // The register image of the settings, through config.yaml and a controller; nothing when the
     // settings cannot be converted (the "Error" box has told why).
     std::optional<std::vector<int>> settings_to_registers();
     bool check_combobox_float_values(ConfigFrameParam& ctrl);
+    // The combo box's choice that the text stands for, in the control's number format; nothing
+    // when it stands for none.
+    static std::optional<std::string> shown_choice(const ConfigFrameParam& ctrl, const std::string& text);
+    // The choices as a configuration file writes them ("Enable" as true).
+    vyri2c::List file_values(const vyri2c::List& choices) const;
+    // Whether a file value is one a check button allows (1 and 0 count as true and false).
+    static bool checkbox_takes(const ConfigFrameParam& ctrl, const vyri2c::Value& yaml_value);
     bool check_checkbox_boolean_values(ConfigFrameParam& ctrl, const vyri2c::Value& yaml_value);
 
     // Read tab (read_tab.cpp).
@@ -179,6 +204,10 @@ protected:
     void destroy_window();
 
 private:
+    // entry_finished runs for each entry of the write tab that the user leaves.
+    void connect_write_entries();
+    // The file's settings on the write tab, with the change handlers off.
+    void apply_configuration(const vyri2c::Value& config, const std::filesystem::path& file);
     // print_config_to_file, or an "Error" box that says why the settings cannot be written.
     bool save_settings(const std::filesystem::path& file, bool autosave);
 

@@ -13,6 +13,10 @@ namespace vyri2c {
 struct ConfigCheck {
     // Why the chip cannot take the configuration, in one line; nothing when it can.
     std::optional<std::string> refusal;
+    // The interlock rules of the window that the configuration breaks, in the window's order and
+    // words: a constant-voltage source whose low threshold is not 0.113 V, then the storage
+    // thresholds' order. The chip would take it; front ends refuse it unless told to force it.
+    std::vector<std::string> rule_breaks;
     // What is ignored, guessed or contradicts itself; none of it stops the configuration.
     std::vector<std::string> warnings;
 };

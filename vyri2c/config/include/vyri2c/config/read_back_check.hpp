@@ -38,6 +38,7 @@ class ReadBackError : public VyrError {
 public:
     ReadBackError(ReadBack read_back, std::vector<std::string> lines);
     const char* kind() const noexcept override { return "ReadBackError"; }
+    const char* plain_reason() const noexcept override { return "the registers read back differ from those written"; }
     const ReadBack& read_back() const noexcept { return read_back_; }
     const std::vector<std::string>& lines() const noexcept { return lines_; }
 
