@@ -58,6 +58,7 @@ struct Case {
     std::vector<Edit> edits;
     std::optional<std::string> refusal;
     std::vector<std::string> warnings;
+    std::vector<std::string> rule_breaks = {};
 };
 
 }  // namespace
@@ -100,6 +101,10 @@ TEST(ConfigCheck, MistakesOfANewUserGetOneLineEach) {
         {{{"TEMP_HOT_DISCHARGE", "-95"}},
          "TEMP_HOT_DISCHARGE: -95 is not accepted; choose -81.8 °C or more", {}},
         {{{"RDIV", "x"}}, "RDIV: x is not accepted; choose a positive number (Ω)", {}},
+        // Values that no entry or list of the window can show.
+        {{{"BETA", "abc"}}, "BETA: abc is not accepted; choose a positive number (K)", {}},
+        {{{"RTH0", "\"\""}}, "RTH0: \"\" is not accepted; choose a positive number (Ω)", {}},
+        {{{"RTH0", "-5"}}, "RTH0: -5 is not accepted; choose a positive number (Ω)", {}},
         {{{"TEMP_ENABLE", "abc"}}, "TEMP_ENABLE: abc is not accepted; choose True or False", {}},
         {{{"VOVCH", "[3.7, 3.8]"}},
          "VOVCH: [3.7, 3.8] is not accepted; choose 2.7 to 4.594 V, one value rather than a list", {}},
@@ -124,6 +129,7 @@ TEST(ConfigCheck, MistakesOfANewUserGetOneLineEach) {
         std::string label = c.edits.empty() ? "example" : c.edits[0].key;
         EXPECT_EQ(check.refusal, c.refusal) << label;
         EXPECT_EQ(check.warnings, c.warnings) << label;
+        EXPECT_EQ(check.rule_breaks, c.rule_breaks) << label;
     }
 }
 
@@ -181,26 +187,59 @@ TEST(ConfigCheck, TheRefusalNamesTheKeyThatStopsTheController) {
     EXPECT_EQ(check_vyr58641b_config(List{1}).refusal, "the configuration holds no mapping of keys to values");
 }
 
-TEST(ConfigCheck, StorageThresholdsOutOfOrderAreWarnedOnTheValuesTheChipGets) {
-    const std::string overdischarge =
-        "Vovdis should be at least 100mV below Vchrdy.\n\nIt is forbidden to have Vovdis superior or even equal to Vchrdy.";
-    const std::string buck =
-        "Vovdis and Vload should be at least 100mV below Vchrdybuck.\n\nIt is forbidden to have Vovdis superior or even equal to Vchrdybuck.";
-    const std::string overcharge =
-        "Vchrdy should be at least 100mV below Vovch\n\nIt is forbidden to have Vchrdy superior or even equal to Vovch.";
+namespace {
+
+const std::string OVERDISCHARGE =
+    "Vovdis should be at least 100mV below Vchrdy.\n\nIt is forbidden to have Vovdis superior or even equal to Vchrdy.";
+const std::string BUCK =
+    "Vovdis and Vload should be at least 100mV below Vchrdybuck.\n\nIt is forbidden to have Vovdis superior or even "
+    "equal to Vchrdybuck.";
+const std::string OVERCHARGE =
+    "Vchrdy should be at least 100mV below Vovch\n\nIt is forbidden to have Vchrdy superior or even equal to Vovch.";
+
+std::string source_low(const std::string& key) {
+    return key + ": in constant voltage mode, Source low voltage threshold must be 0.113 V.";
+}
+
+}  // namespace
+
+TEST(ConfigCheck, TheWindowsInterlockRulesAreBrokenOnTheValuesTheChipGets) {
+    const std::string constant = "\"Constant Voltage\"";
     const Case cases[] = {
         // 2.549 V is taken as the table's 2.55 V, equal to both charge-ready thresholds.
-        {{{"VOVDIS", "2.549"}}, std::nullopt, {overdischarge, buck}},
-        {{{"VOVDIS", "2.531"}}, std::nullopt, {}},
-        {{{"BUCK_VLOAD", "2.8"}}, std::nullopt, {buck}},
-        {{{"BUCK_VLOAD", "2.5"}}, std::nullopt, {}},
-        {{{"VCHRDY", "3.8"}}, std::nullopt, {overcharge}},
-        {{{"VOVDIS", "3.5"}, {"VCHRDY", "4.3"}, {"VCHRDYBUCK", "2.6"}}, std::nullopt, {buck, overcharge}},
+        {{{"VOVDIS", "2.549"}}, std::nullopt, {}, {OVERDISCHARGE, BUCK}},
+        {{{"VOVDIS", "2.531"}}, std::nullopt, {}, {}},
+        {{{"BUCK_VLOAD", "2.8"}}, std::nullopt, {}, {BUCK}},
+        {{{"BUCK_VLOAD", "2.5"}}, std::nullopt, {}, {}},
+        {{{"VCHRDY", "3.8"}}, std::nullopt, {}, {OVERCHARGE}},
+        {{{"VOVDIS", "3.5"}, {"VCHRDY", "4.3"}, {"VCHRDYBUCK", "2.6"}}, std::nullopt, {}, {BUCK, OVERCHARGE}},
+        // A constant-voltage source keeps the lowest source-low threshold, while its boost runs.
+        {{{"SRC1_MODE", constant}, {"SRC1_LOW", "0.3"}}, std::nullopt, {}, {source_low("SRC1_LOW")}},
+        {{{"SRC1_MODE", constant}, {"SRC1_LOW", "0.113"}}, std::nullopt, {}, {}},
+        {{{"SRC1_MODE", "\"MPPT\""}, {"SRC1_LOW", "0.6"}}, std::nullopt, {}, {}},
+        {{{"SRC2_MODE", "\"ZMPP\""}, {"SRC2_LOW", "0.3"}}, std::nullopt, {}, {}},
+        {{{"SRC2_MODE", constant}, {"SRC2_LOW", "0.203"}, {"BOOST2_ENABLE", "False"}}, std::nullopt, {}, {}},
+        {{{"SRC2_MODE", constant}, {"SRC2_LOW", "0.203"}}, std::nullopt, {}, {source_low("SRC2_LOW")}},
+        // Taken as MPPT, as the window takes any other text.
+        {{{"SRC1_MODE", "\"Constant voltage\""}, {"SRC1_LOW", "0.3"}},
+         std::nullopt,
+         {"SRC1_MODE: Constant voltage is not \"Constant Voltage\", \"MPPT\" or \"ZMPP\"; it is taken as MPPT"},
+         {}},
+        // In the window's order: source 1, source 2, then the storage thresholds.
+        {{{"SRC2_MODE", constant}, {"SRC2_LOW", "0.6"}, {"VOVDIS", "2.549"}, {"SRC1_MODE", constant},
+          {"SRC1_LOW", "0.36"}},
+         std::nullopt,
+         {},
+         {source_low("SRC1_LOW"), source_low("SRC2_LOW"), OVERDISCHARGE, BUCK}},
+        // A configuration the chip cannot take has no rule breaks to tell.
+        {{{"VOVDIS", "2.549"}, {"APMACC_COUNT", "0"}}, "APMACC_COUNT: 0 is not accepted; choose 1 to 256", {}, {}},
     };
     for (const auto& c : cases) {
         ConfigCheck check = check_vyr58641b_config(edited(c.edits));
-        EXPECT_EQ(check.refusal, c.refusal) << c.edits[0].key;
-        EXPECT_EQ(check.warnings, c.warnings) << c.edits[0].key;
+        std::string label = c.edits[0].key + ": " + *c.edits[0].yaml;
+        EXPECT_EQ(check.refusal, c.refusal) << label;
+        EXPECT_EQ(check.warnings, c.warnings) << label;
+        EXPECT_EQ(check.rule_breaks, c.rule_breaks) << label;
     }
 }
 
@@ -252,12 +291,12 @@ TEST(SweepCheck, EveryListedValueIsCheckedOnItsOwnBeforeTheFirstCombination) {
         // The other branch of a mode needs its own keys.
         {{{"SRC1_MODE", "[\"MPPT\", \"Constant Voltage\"]"}, {"SRC1_LVL", std::nullopt}},
          "missing key SRC1_LVL", {}},
-        // Warnings once each, also when several values give them.
+        // Warnings once each, also when several values give them; the rules break at the first
+        // combination that breaks them.
         {{{"FUTURE_KEY", "1"}, {"VOVDIS", "[2.5, 2.55, 2.6]"}},
          std::nullopt,
-         {"unknown key FUTURE_KEY is ignored",
-          "Vovdis should be at least 100mV below Vchrdy.\n\nIt is forbidden to have Vovdis superior or even equal to Vchrdy.",
-          "Vovdis and Vload should be at least 100mV below Vchrdybuck.\n\nIt is forbidden to have Vovdis superior or even equal to Vchrdybuck."}},
+         {"unknown key FUTURE_KEY is ignored"},
+         {"step 2 of 3 (VOVDIS 2.55): " + OVERDISCHARGE, "step 2 of 3 (VOVDIS 2.55): " + BUCK}},
         // An empty list would write nothing at all: refused with its key, before any value.
         {{{"APMACC_COUNT", "[0]"}, {"VOVDIS", "[]"}}, "VOVDIS: the list of values to sweep is empty", {}},
         {{{"SRC1_MPPT_RATIO", "[35, 50, 65]"}}, std::nullopt, {}},
@@ -278,6 +317,7 @@ TEST(SweepCheck, EveryListedValueIsCheckedOnItsOwnBeforeTheFirstCombination) {
         ConfigCheck check = check_vyr58641b_sweep(edited(c.edits));
         EXPECT_EQ(check.refusal, c.refusal) << c.edits[0].key;
         EXPECT_EQ(check.warnings, c.warnings) << c.edits[0].key;
+        EXPECT_EQ(check.rule_breaks, c.rule_breaks) << c.edits[0].key;
     }
     ConfigCheck shipped = check_vyr58641b_sweep(read_yaml_file(fixtures::source_file("examples/sweep.yaml")));
     EXPECT_FALSE(shipped.refusal.has_value()) << *shipped.refusal;
@@ -340,5 +380,94 @@ TEST(SweepCheck, SaysWhatTheWholeCheckOfEveryVariantSays) {
         const ConfigCheck full = check_every_variant(sweep);
         EXPECT_EQ(fast.refusal, full.refusal) << edits[0].key << ": " << *edits[0].yaml;
         EXPECT_EQ(fast.warnings, full.warnings) << edits[0].key << ": " << *edits[0].yaml;
+    }
+}
+
+TEST(SweepCheck, TheRulesAreCheckedInEveryCombinationAndTheFirstBreakNamesItsStep) {
+    const std::string constant = "\"Constant Voltage\"";
+    const Case cases[] = {
+        // Neither value breaks a rule with the other key at its first value; together they do.
+        {{{"VOVDIS", "[2.5, 2.6]"}, {"VCHRDY", "[2.7, 2.55]"}, {"VCHRDYBUCK", "2.7"}},
+         std::nullopt,
+         {},
+         {"step 4 of 4 (VOVDIS 2.6, VCHRDY 2.55): " + OVERDISCHARGE}},
+        {{{"SRC1_MODE", "[\"MPPT\", " + constant + "]"}, {"SRC1_LOW", "[0.113, 0.3]"}},
+         std::nullopt,
+         {},
+         {"step 4 of 4 (SRC1_MODE Constant Voltage, SRC1_LOW 0.3): " + source_low("SRC1_LOW")}},
+        {{{"SRC1_MODE", constant}, {"SRC1_LOW", "0.3"}, {"BOOST1_ENABLE", "[False, True]"}},
+         std::nullopt,
+         {},
+         {"step 2 of 2 (BOOST1_ENABLE True): " + source_low("SRC1_LOW")}},
+        // A key that no rule reads is at its first value in the step named, and counts in its number.
+        {{{"VOVDIS", "[2.5, 2.6]"}, {"APMACC_COUNT", "[1, 2]"}},
+         std::nullopt,
+         {},
+         {"step 3 of 4 (VOVDIS 2.6, APMACC_COUNT 1): " + OVERDISCHARGE, "step 3 of 4 (VOVDIS 2.6, APMACC_COUNT 1): " + BUCK}},
+        {{{"VOVDIS", "2.6"}, {"SRC1_MPPT_RATIO", "[35, 50]"}},
+         std::nullopt,
+         {},
+         {"step 1 of 2 (SRC1_MPPT_RATIO 35): " + OVERDISCHARGE, "step 1 of 2 (SRC1_MPPT_RATIO 35): " + BUCK}},
+        // Nothing swept: the configuration's own words.
+        {{{"VCHRDY", "3.8"}}, std::nullopt, {}, {OVERCHARGE}},
+        {{{"BUCK_VLOAD", "[\"OFF\", 2.5]"}, {"BUCK_TMULT", "[4, 8]"}}, std::nullopt, {}, {}},
+        // A refusal leaves no rule breaks to tell.
+        {{{"VOVDIS", "[2.6, 9.9]"}}, "VOVDIS: 9.9 is not accepted; choose 2.4 to 3.581 V", {}, {}},
+    };
+    for (const auto& c : cases) {
+        ConfigCheck check = check_vyr58641b_sweep(edited(c.edits));
+        EXPECT_EQ(check.refusal, c.refusal) << c.edits[0].key << ": " << *c.edits[0].yaml;
+        EXPECT_EQ(check.warnings, c.warnings) << c.edits[0].key << ": " << *c.edits[0].yaml;
+        EXPECT_EQ(check.rule_breaks, c.rule_breaks) << c.edits[0].key << ": " << *c.edits[0].yaml;
+    }
+}
+
+namespace {
+
+// The rule breaks of a sweep found the long way: the whole check of every combination in the
+// sweep's order, the last key fastest, until one breaks a rule.
+std::vector<std::string> first_breaking_combination(const Value& sweep) {
+    const Map& entries = sweep.as_map();
+    std::vector<std::size_t> choice(entries.size(), 0);
+    std::size_t steps = 1;
+    for (const auto& e : entries) steps *= e.value.is_list() ? e.value.as_list().size() : 1;
+    for (std::size_t step = 1; step <= steps; ++step) {
+        Map combination;
+        std::string values;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const Value& v = entries[i].value;
+            combination.push_back({entries[i].key, v.is_list() ? v.as_list()[choice[i]] : v});
+            if (v.is_list()) values += (values.empty() ? "" : ", ") + entries[i].key.str() + " " + v.as_list()[choice[i]].str();
+        }
+        auto breaks = check_vyr58641b_config(Value(combination)).rule_breaks;
+        if (!breaks.empty()) {
+            for (auto& b : breaks) b = "step " + std::to_string(step) + " of " + std::to_string(steps) + " (" + values + "): " + b;
+            return breaks;
+        }
+        for (std::size_t i = entries.size(); i-- > 0;) {
+            if (!entries[i].value.is_list()) continue;
+            if (++choice[i] < entries[i].value.as_list().size()) break;
+            choice[i] = 0;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(SweepCheck, TheRuleBreaksAreThoseOfTheWholeCheckOfTheFirstCombinationThatBreaksOne) {
+    const std::vector<Edit> sweeps[] = {
+        {{"VOVDIS", "[2.4, 2.5, 2.6]"}, {"VCHRDY", "[3.0, 2.6, 2.5]"}, {"VCHRDYBUCK", "[3.0, 2.5]"}},
+        {{"BUCK_VLOAD", "[\"OFF\", 1.8, 2.8]"}, {"BUCK_TMULT", "[4, 16]"}, {"VCHRDYBUCK", "[3.0, 2.6]"}},
+        {{"SRC2_MODE", "[\"Constant Voltage\", MPPT]"}, {"SRC2_LOW", "[0.113, 0.51]"}, {"BOOST2_ENABLE", "[False, True]"},
+         {"VOVCH", "[4.0, 2.7]"}},
+        {{"SRC1_MPPT_RATIO", "[35, 50, 65]"}, {"VCHRDY", "[2.55, 3.0]"}, {"VOVCH", "2.9"}, {"TEMP_ENABLE", "[True, False]"}},
+        {{"SRC1_MPPT_RATIO", "[35, 50, 65]"}, {"VOVCH", "[4.0, 3.0]"}},
+    };
+    for (const auto& edits : sweeps) {
+        const Value sweep = edited(edits);
+        const ConfigCheck check = check_vyr58641b_sweep(sweep);
+        ASSERT_FALSE(check.refusal.has_value()) << *check.refusal;
+        EXPECT_EQ(check.rule_breaks, first_breaking_combination(sweep)) << edits[0].key << ": " << *edits[0].yaml;
     }
 }

@@ -88,9 +88,13 @@ TEST(Sweep, AppliesEveryCombinationLastKeyFastestAndWaitsForEnterEachTime) {
                            "\t" + field("C") + ": ['p', 'q', 'r']\n"
                            "\t-> 6 combinations\n\n";
     std::vector<std::string> applied;
+    int step = 0;
     for (const char* b : {"x", "y"}) {
         for (const char* c : {"p", "q", "r"}) {
-            expected += "Currently applied setting: (press ENTER to switch to next step):\n"
+            ++step;
+            expected += "step " + std::to_string(step) + " of 6 applied" +
+                        (step < 6 ? " (press ENTER to switch to next step):\n"
+                                  : "; that was the last step (press ENTER to finish):\n") +
                         "\t" + field("B") + ": " + b + "\n"
                         "\t" + field("C") + ": " + c + "\n";
             applied.push_back(std::string("{'A': 1, 'B': '") + b + "', 'C': '" + c + "'}");
@@ -105,7 +109,7 @@ TEST(Sweep, AppliesEveryCombinationLastKeyFastestAndWaitsForEnterEachTime) {
 TEST(Sweep, WithoutListsAppliesOnceAndWithAnEmptyListNever) {
     Sweep once = sweep(Map{{"A", 1}, {"B", true}}, "\n");
     EXPECT_EQ(once.output, "The following parameters are being swept:\n\t-> 1 combinations\n\n"
-                           "Currently applied setting: (press ENTER to switch to next step):\n"
+                           "step 1 of 1 applied; that was the last step (press ENTER to finish):\n"
                            "Done !\n");
     EXPECT_EQ(once.applied, std::vector<std::string>{"{'A': 1, 'B': True}"});
     EXPECT_EQ(once.mapping_after, "{'A': [1], 'B': [True]}");

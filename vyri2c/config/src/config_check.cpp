@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config_steps.hpp"
+#include "interlock_rules.hpp"
 #include "value_findings.hpp"
 #include "vyri2c/config/key_spelling.hpp"
 #include "vyri2c/config/refusal_messages.hpp"
@@ -62,7 +63,8 @@ ConfigCheck check_vyr58641b_config(const Value& c, const std::vector<RepeatedKey
         check.refusal = describe(e);
         return check;
     }
-    for (auto& finding : threshold_findings(c, storage_thresholds(c))) check.warnings.push_back(std::move(finding));
+    check.rule_breaks = rule_breaks(rule_inputs(c));
+    for (auto& finding : temperature_findings(c)) check.warnings.push_back(std::move(finding));
     return check;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config_steps.hpp"
+#include "sweep_rule_breaks.hpp"
 #include "value_findings.hpp"
 #include "vyri2c/config/config_check.hpp"
 #include "vyri2c/config/refusal_messages.hpp"
@@ -46,7 +47,7 @@ struct KeyUse {
 class VariantCheck {
 public:
     explicit VariantCheck(const Map& first)
-        : config_(first), unknown_keys_(unknown_config_keys(config_)), thresholds_(storage_thresholds(config_)) {
+        : config_(first), unknown_keys_(unknown_config_keys(config_)) {
         const auto& steps = vyr58641b_config_steps();
         for (const auto& step : steps)
             for (auto& call : encoder_calls(taken_reads(step, config_))) add_call(std::move(call));
@@ -80,8 +81,7 @@ public:
         if (use.mode)
             if (auto finding = source_mode_finding(use.key, value)) check.warnings.push_back(std::move(*finding));
         if (use.whole_step || !takes_value(use, value)) check.refusal = refusal(use);
-        if (!check.refusal && decides_threshold_findings(use.key))
-            check.warnings = threshold_findings(config_, storage_thresholds(config_, thresholds_, use.key));
+        if (!check.refusal && decides_temperature_findings(use.key)) check.warnings = temperature_findings(config_);
         slot = first;
         return check;
     }
@@ -137,7 +137,6 @@ private:
 
     Value config_;
     std::vector<std::string> unknown_keys_;
-    StorageThresholds thresholds_;
     std::vector<FirstCall> calls_;
     // One per entry of the mapping.
     std::vector<KeyUse> uses_;
@@ -172,10 +171,12 @@ ConfigCheck check_vyr58641b_sweep(const Value& sweep_cfg, const std::vector<Repe
                 if (given.insert(warning).second) check.warnings.push_back(std::move(warning));
             if (variant.refusal) {
                 check.refusal = std::move(variant.refusal);
+                check.rule_breaks.clear();
                 return check;
             }
         }
     }
+    check.rule_breaks = sweep_rule_breaks(entries);
     return check;
 }
 

@@ -47,6 +47,7 @@ void VYRxxxxx_Controller::loop_configs(Value& yaml_cfg, std::istream& in, std::o
     bool any_empty = false;
     for (const auto& entry : entries) any_empty = any_empty || entry.value.as_list().empty();
     std::vector<std::size_t> choice(entries.size(), 0);
+    std::uint64_t step = 0;
     for (bool more = !any_empty; more;) {
         Map current;
         for (std::size_t i = 0; i < entries.size(); ++i)
@@ -54,7 +55,12 @@ void VYRxxxxx_Controller::loop_configs(Value& yaml_cfg, std::istream& in, std::o
         const Value applied(current);
         apply_yaml_config(applied);
         i2c_write_checked_config(applied, describe);
-        out << "Currently applied setting: (press ENTER to switch to next step):\n";
+        // Which step stands on the chip, and whether another follows, when the user walks away.
+        if (++step < combinations)
+            out << fmt::format("step {} of {} applied (press ENTER to switch to next step):\n", step, combinations);
+        else
+            out << fmt::format("step {} of {} applied; that was the last step (press ENTER to finish):\n", step,
+                               combinations);
         for (std::size_t i : swept) line(current[i].key, current[i].value.str());
         out.flush();
         std::string answer;

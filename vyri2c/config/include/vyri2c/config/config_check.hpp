@@ -33,17 +33,20 @@ std::vector<RepeatedKey> repeated_keys(const std::vector<DuplicateKey>& duplicat
 
 // Checks a configuration mapping of the VYR58641B as its controller reads it. The refusal is the
 // first missing key or refused value in reading order (a missing key named with a similar key of
-// the file), or the controller's own failure. Warnings: repeated keys, keys that the file format
-// does not know, source modes that are taken as MPPT and, when the chip can take the
-// configuration, the storage-threshold rules on the thresholds it would get and a hot
-// temperature limit below its cold one.
+// the file), or the controller's own failure. When the chip can take the configuration, the rule
+// breaks (the storage thresholds compared as the chip would get them) and a warning for a hot
+// temperature limit below its cold one. Other warnings: repeated keys, keys that the file format
+// does not know, source modes that are taken as MPPT.
 ConfigCheck check_vyr58641b_config(const Value& yaml_cfg,
                                    const std::vector<RepeatedKey>& repeated = {});
 
 // Checks a sweep before its first combination is written: an empty list is refused with its key,
 // then the configuration with the first value of every list, then each listed value on its own
 // with the others at their first values. Stops at the first refusal; each warning is given once.
-// The cost grows with the number of listed values, about one encoder call each.
+// Without a refusal, the rule breaks of the first combination that breaks a rule, each led by its
+// step: "step 3 of 12 (VOVDIS 2.6, VCHRDY 2.55): Vovdis should be ...". The cost grows with the
+// number of listed values, about one encoder call each, and with the number of combinations of
+// the listed keys that the rules read.
 ConfigCheck check_vyr58641b_sweep(const Value& sweep_cfg,
                                   const std::vector<RepeatedKey>& repeated = {});
 

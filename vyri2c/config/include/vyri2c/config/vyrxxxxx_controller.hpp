@@ -29,7 +29,8 @@ public:
     virtual void apply_yaml_config(const Value& yaml_cfg);
 
     // Steps through every combination of the listed values, writing and checking each and waiting
-    // for ENTER. Values that are not lists become one-element lists in the caller's mapping.
+    // for ENTER after each, with its step counted ("step 2 of 3 applied") and the last one told.
+    // Values that are not lists become one-element lists in the caller's mapping.
     // FileError when the input ends before the sweep does; ReadBackError, worded by describe, when
     // a step's read-back differs.
     void loop_configs(Value& yaml_cfg, std::istream& in, std::ostream& out,
