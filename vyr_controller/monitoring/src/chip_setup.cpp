@@ -66,7 +66,11 @@ void configure_chip_for_monitoring(vyri2c::SC18IM704PWJ& bridge, const vyri2c::V
     bridge.write_bridge_register(vyri2c::SC18IM704PWJ::CST::REG_PORT_CONF_1, PORT_CONF_1_MONITORING);
     // A corrupted backup would be written back as the user's configuration at the end.
     backup = vyri2c::steady_read(bridge, reg, 0, static_cast<int>(reg.get_register_count()));
+    apply_monitoring_setup(bridge, chip, clock);
+}
 
+void apply_monitoring_setup(vyri2c::SC18IM704PWJ& bridge, const vyri2c::VYR58641B& chip, vyri2c::Clock& clock) {
+    const auto& reg = chip.REG();
     Written written;
     write_checked(bridge, written, reg["APM"], byte_of(chip.APM_setter(true, true, true, true, "power", MONITORING_APM_WINDOW)));
     write_checked(bridge, written, reg["APMACC"], 0);

@@ -22,6 +22,10 @@ namespace vyr_monitoring {
 void configure_chip_for_monitoring(vyri2c::SC18IM704PWJ& bridge, const vyri2c::VYR58641B& chip, vyri2c::Clock& clock,
                                    std::vector<int>& backup);
 
+// The set-up's writes after the backup, from APM to CTRL 1, as above: also what puts a run's
+// measurement configuration back after a configuration written during the run overwrote it.
+void apply_monitoring_setup(vyri2c::SC18IM704PWJ& bridge, const vyri2c::VYR58641B& chip, vyri2c::Clock& clock);
+
 // The GPIO read frame: the chip's interrupt line (GPIO0) is high.
 bool interrupt_ready(vyri2c::SC18IM704PWJ& bridge);
 
