@@ -28,8 +28,12 @@ struct DayWindow {
         plots->show();
         plots->start_run();
         plots->set_storage_thresholds(vyr_plots::StorageThresholds{2.6, 3.0, 4.1});
+        // As the user chooses it: "All" is already shown, and would give way to ten minutes as
+        // the day grows unless chosen.
         auto* choice = plots->findChild<QComboBox*>("PLOT_SPAN");
-        choice->setCurrentIndex(choice->findText(span));
+        const int index = choice->findText(span);
+        choice->setCurrentIndex(index);
+        emit choice->activated(index);
         while (passes < DAY_PASSES) add_pass();
         settle();
     }

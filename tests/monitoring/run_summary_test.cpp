@@ -108,6 +108,19 @@ TEST(RunSummaryText, OneLinePerFigure) {
     long_log.storage_start_v = 2.5;
     long_log.storage_end_v = 4.0;
 
+    RunSummary drew_on_storage;
+    drew_on_storage.duration_s = 9.8;
+    drew_on_storage.windows_received = 42;
+    drew_on_storage.monitor_error_windows = 0;
+    drew_on_storage.unreadable_windows = 0;
+    drew_on_storage.channels[SRC1] = ChannelEnergy{10.1e-3, 9.8};
+    drew_on_storage.channels[SRC2] = ChannelEnergy{0, 9.8};
+    drew_on_storage.channels[LOAD] = ChannelEnergy{25e-3, 9.8};
+    drew_on_storage.channels[CHG5V] = ChannelEnergy{0, 9.8};
+    drew_on_storage.storage_start_v = 3.3;
+    drew_on_storage.storage_end_v = 3.29;
+    drew_on_storage.storage_capacitance_f = 0.047;
+
     const struct {
         const char* what;
         RunSummary summary;
@@ -117,15 +130,28 @@ TEST(RunSummaryText, OneLinePerFigure) {
          "Run summary\n"
          "  duration          3.500 s (00:00:03)\n"
          "  windows           10 received, 15 expected, 4 missed, 1 unreadable, 2 with monitor errors\n"
-         "  SRC1              0.25 J, average 0.125 W\n"
-         "  SRC2              0.125 J, average 0.0625 W\n"
-         "  LOAD              0.0625 J, average 0.03125 W\n"
-         "  CHG5V             0.5 J, average 0.5 W\n"
-         "  harvested         0.375 J\n"
-         "  net into storage  0.8125 J\n"
-         "  storage           3.000 V to 3.500 V\n"
-         "  storage energy    0.8125 J at 0.5 F\n"
+         "  SRC1              250 mJ, average 125 mW\n"
+         "  SRC2              125 mJ, average 62.5 mW\n"
+         "  LOAD              62.5 mJ, average 31.2 mW\n"
+         "  CHG5V             500 mJ, average 500 mW\n"
+         "  harvested         375 mJ\n"
+         "  net into storage  812 mJ\n"
+         "  storage           3.00 V to 3.50 V\n"
+         "  storage energy    812 mJ at 500 mF\n"
          "  storage - net     0 J\n"},
+        {"a run that drew on the storage", drew_on_storage,
+         "Run summary\n"
+         "  duration          9.800 s (00:00:09)\n"
+         "  windows           42 received, 42 expected, 0 missed, 0 with monitor errors\n"
+         "  SRC1              10.1 mJ, average 1.03 mW\n"
+         "  SRC2              0 J, average 0 W\n"
+         "  LOAD              25.0 mJ, average 2.55 mW\n"
+         "  CHG5V             0 J, average 0 W\n"
+         "  harvested         10.1 mJ\n"
+         "  net into storage  -14.9 mJ\n"
+         "  storage           3.30 V to 3.29 V\n"
+         "  storage energy    -1.55 mJ at 47.0 mF\n"
+         "  storage - net     13.4 mJ\n"},
         {"an empty log", empty_log(),
          "Run summary\n"
          "  duration          0.000 s (00:00:00)\n"
@@ -141,13 +167,13 @@ TEST(RunSummaryText, OneLinePerFigure) {
          "Run summary\n"
          "  duration          90000.500 s (25:00:00)\n"
          "  windows           386000 received, 386268 expected, 268 missed\n"
-         "  SRC1              12.5 J, average 0.00013889 W\n"
+         "  SRC1              12.5 J, average 139 µW\n"
          "  SRC2              0 J\n"
          "  LOAD              0 J\n"
          "  CHG5V             not known\n"
          "  harvested         12.5 J\n"
          "  net into storage  12.5 J\n"
-         "  storage           2.500 V to 4.000 V\n"},
+         "  storage           2.50 V to 4.00 V\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(run_summary_text(c.summary), c.text) << c.what;
 }

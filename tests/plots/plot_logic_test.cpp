@@ -87,6 +87,35 @@ private slots:
         QCOMPARE(window.range(TimeRange{0, 400}), (TimeRange{0, 400}));
     }
 
+    // A live run shows whole until it is longer than ten minutes, then its last ten minutes,
+    // unless the user chose a span; paused, nothing moves until the view follows again.
+    void a_live_run_shows_whole_until_it_gets_long() {
+        TimeWindow window;
+        window.start_live();
+        QCOMPARE(window.choice(), SpanChoice::ALL);
+        QCOMPARE(window.range(TimeRange{0.233, 300}), (TimeRange{0.233, 300}));
+        QCOMPARE(window.range(TimeRange{0.233, 600.233}), (TimeRange{0.233, 600.233}));
+        QCOMPARE(window.range(TimeRange{0.233, 600.5}), (TimeRange{0.5, 600.5}));
+        QCOMPARE(window.choice(), SpanChoice::TEN_MINUTES);
+        QCOMPARE(window.range(TimeRange{0.233, 1000}), (TimeRange{400, 1000}));
+
+        for (SpanChoice chosen : {SpanChoice::ALL, SpanChoice::MINUTE}) {
+            window.start_live();
+            window.set_choice(chosen, TimeRange{0.233, 100});
+            window.range(TimeRange{0.233, 5000});
+            QCOMPARE(window.choice(), chosen);
+        }
+
+        window.start_live();
+        QCOMPARE(window.range(TimeRange{0.233, 500}), (TimeRange{0.233, 500}));
+        window.pause();
+        QCOMPARE(window.range(TimeRange{0.233, 900}), (TimeRange{0.233, 500}));
+        QCOMPARE(window.choice(), SpanChoice::ALL);
+        window.follow();
+        QCOMPARE(window.range(TimeRange{0.233, 900}), (TimeRange{300, 900}));
+        QCOMPARE(window.choice(), SpanChoice::TEN_MINUTES);
+    }
+
     void scrolling_pauses_at_the_span() {
         TimeWindow window;
         window.set_choice(SpanChoice::MINUTE, std::nullopt);
@@ -131,8 +160,7 @@ private slots:
         QTest::newRow("rounding carries into the next decade") << 9.996e-3 << "W" << "10.0 mW";
         QTest::newRow("exact power of a thousand") << 1.0 << "V" << "1.00 V";
         QTest::newRow("zero") << 0.0 << "W" << "0 W";
-        QTest::newRow("below the smallest prefix") << 2e-18 << "J" << "0.002 fJ";
-        QTest::newRow("above the largest prefix") << 5e15 << "J" << "5e+03 TJ";
+        QTest::newRow("degrees without a prefix") << 25.06 << "°C" << "25.1 °C";
         QTest::newRow("not a number") << NAN_VALUE << "V" << "—";
     }
 

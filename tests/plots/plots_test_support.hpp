@@ -1,16 +1,23 @@
 // Shared set-up of the charts window tests: a folder per test, a shown window on recording
-// dialogs, the lines a chart draws for a channel.
+// dialogs, the lines and tick labels a chart draws, the user's span, pictures to look at.
 #pragma once
 
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
 #include <QDir>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QImage>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "synthetic_run.hpp"
@@ -28,6 +35,23 @@ inline std::filesystem::path enter_test_folder() {
     std::filesystem::create_directories(folder);
     QDir::setCurrent(QString::fromStdString(folder.string()));
     return folder;
+}
+
+// VYR_GRAB_DIR saves the widget as name.png there, to look at; the picture is also returned.
+// Qt Charts lays its grid lines out when the event loop next runs.
+inline QImage grab(QWidget& widget, const char* name) {
+    QTest::qWait(20);
+    const QImage image = widget.grab().toImage();
+    if (const char* dir = std::getenv("VYR_GRAB_DIR")) image.save(QString("%1/%2.png").arg(dir, name));
+    return image;
+}
+
+// The user's choice of a span, as the span box reports it, also when it already shows that span.
+inline void choose_span(vyr_plots::PlotsWindow& plots, const char* text) {
+    auto* span = plots.findChild<QComboBox*>("PLOT_SPAN");
+    const int index = span->findText(text);
+    span->setCurrentIndex(index);
+    emit span->activated(index);
 }
 
 struct Window {
@@ -50,6 +74,36 @@ struct Window {
             if (line != nullptr && line->name() == channel && line->count() > 0) pieces.push_back(line);
         }
         return pieces;
+    }
+
+    // The value axis' tick labels of a chart from its bottom to its top, with their boxes in the
+    // chart's coordinates.
+    std::vector<std::pair<QString, QRectF>> value_labels(const char* chart_name) const {
+        std::vector<std::pair<QString, QRectF>> labels;
+        for (QGraphicsItem* item : chart(chart_name)->childItems()) {
+            const auto* text = qgraphicsitem_cast<QGraphicsSimpleTextItem*>(item);
+            if (text != nullptr && text->isVisible())
+                labels.emplace_back(text->text(), text->mapRectToParent(text->boundingRect()));
+        }
+        std::sort(labels.begin(), labels.end(),
+                  [](const auto& a, const auto& b) { return a.second.center().y() > b.second.center().y(); });
+        return labels;
+    }
+
+    // The value axis' title as the chart shows it, left of the tick labels.
+    QString value_title(const char* chart_name) const {
+        QChart* shown = chart(chart_name);
+        for (QGraphicsItem* item : shown->childItems()) {
+            const auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item);
+            // The chart's own title, which it has none of, is such an item too.
+            if (text == nullptr || !text->isVisible() || text->toPlainText().isEmpty()) continue;
+            const QRectF box = text->mapRectToParent(text->boundingRect());
+            for (const auto& label : value_labels(chart_name))
+                if (box.intersects(label.second)) return "overlaps " + label.first;
+            if (box.right() > shown->plotArea().left()) return "in the plot area";
+            return text->toPlainText();
+        }
+        return {};
     }
 
     // The marks a chart draws for the windows the chip's monitor flagged.

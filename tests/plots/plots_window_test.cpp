@@ -1,3 +1,4 @@
+#include <QAbstractAxis>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -6,6 +7,7 @@
 #include <QLineEdit>
 #include <QLogValueAxis>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QValueAxis>
@@ -13,6 +15,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "plots_test_support.hpp"
 #include "vyri2c/core/errors.hpp"
@@ -45,9 +50,43 @@ bool uniform(const QImage& image) {
     return true;
 }
 
-void choose_span(const Window& window, const char* text) {
-    auto* span = window.plots->findChild<QComboBox*>("PLOT_SPAN");
-    span->setCurrentIndex(span->findText(text));
+void choose_span(const Window& window, const char* text) { plots_test::choose_span(*window.plots, text); }
+
+QString span_text(const Window& window) { return window.plots->findChild<QComboBox*>("PLOT_SPAN")->currentText(); }
+
+// A tick label's number in its unit: "1.5 mW" is 0.0015.
+double label_value(const QString& label, const QString& unit) {
+    const QString number = label.section(' ', 0, 0);
+    const QString prefix = label.section(' ', 1).chopped(unit.size());
+    const std::map<QString, double> factors = {{"p", 1e-12}, {"n", 1e-9}, {"µ", 1e-6}, {"m", 1e-3},
+                                               {"", 1.0},    {"k", 1e3},  {"M", 1e6}};
+    return number.toDouble() * factors.at(prefix);
+}
+
+// Every label ends in the unit, reads the value at its height on the axis, stands left of the
+// plot area and differs from the others.
+void check_value_labels(const Window& window, const char* chart_name, const QString& unit) {
+    const auto labels = window.value_labels(chart_name);
+    QVERIFY2(labels.size() >= 3, chart_name);
+    QChart* chart = window.chart(chart_name);
+    const QRectF area = chart->plotArea();
+    QAbstractAxis* axis = chart->axes(Qt::Vertical).value(0);
+    const auto* log = qobject_cast<QLogValueAxis*>(axis);
+    const auto* linear = qobject_cast<QValueAxis*>(axis);
+    const double low = log != nullptr ? log->min() : linear->min();
+    const double high = log != nullptr ? log->max() : linear->max();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const auto& [text, box] = labels[i];
+        const QRegularExpression form(QString("^-?[0-9]+(\\.[0-9]+)? [pnµmkM]?%1$").arg(QRegularExpression::escape(unit)));
+        QVERIFY2(form.match(text).hasMatch(), qPrintable(text));
+        QVERIFY2(box.right() <= area.left() && box.left() >= 0, qPrintable(text));
+        const double fraction = (area.bottom() - box.center().y()) / area.height();
+        const double at_height = log != nullptr ? low * std::pow(high / low, fraction) : low + fraction * (high - low);
+        const double value = label_value(text, unit);
+        const double tolerance = log != nullptr ? 0.01 * at_height : 0.01 * (high - low);
+        QVERIFY2(std::abs(value - at_height) <= tolerance, qPrintable(text + " at " + QString::number(at_height)));
+        if (i > 0) QVERIFY2(value > label_value(labels[i - 1].first, unit), qPrintable(text));
+    }
 }
 
 void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -67,14 +106,14 @@ private slots:
         window.add_synthetic_passes(0, 370'000);
         window.plots->redraw();
         QTest::qWait(20);
-        const QImage image = window.plots->grab().toImage();
+        const QImage image = plots_test::grab(*window.plots, "charts_day");
         QVERIFY(image.save(QString::fromStdString((folder / "day.png").string())));
         QVERIFY(!uniform(image));
         QVERIFY(has_colour(image, QColor(0x1f, 0x77, 0xb4)));  // SRC1
         QVERIFY(has_colour(image, QColor(0xd6, 0x27, 0x28)));  // STO
         click(window.plots->findChild<QCheckBox*>("POWER_LOG_AXIS"));
         QTest::qWait(20);
-        const QImage log_image = window.plots->grab().toImage();
+        const QImage log_image = plots_test::grab(*window.plots, "charts_day_log");
         QVERIFY(log_image.save(QString::fromStdString((folder / "day_log.png").string())));
         QVERIFY(has_colour(log_image, QColor(0xff, 0x7f, 0x0e)));  // SRC2
     }
@@ -214,6 +253,69 @@ private slots:
         QTRY_COMPARE(window.plots->visible_range(), (TimeRange{100, 700}));
     }
 
+    // A live run shows whole until it is longer than ten minutes, then its last ten minutes;
+    // a span the user chose holds, "All" too.
+    void a_live_run_shows_whole_until_it_gets_long() {
+        Window window;
+        window.plots->start_run();
+        QCOMPARE(span_text(window), QString("All"));
+        const std::size_t whole_run_passes = 2575;  // the last at 600.0 s
+        window.add_synthetic_passes(0, whole_run_passes);
+        window.plots->redraw();
+        double last = fixtures::synthetic_time(whole_run_passes - 1);
+        QCOMPARE(window.plots->visible_range(), (TimeRange{fixtures::synthetic_time(0), last}));
+        QCOMPARE(span_text(window), QString("All"));
+
+        window.add_synthetic_passes(whole_run_passes, 100);
+        window.plots->redraw();
+        last = fixtures::synthetic_time(whole_run_passes + 99);
+        QCOMPARE(window.plots->visible_range(), (TimeRange{last - 600, last}));
+        QCOMPARE(span_text(window), QString("10 min"));
+        QVERIFY(window.plots->findChild<QScrollBar*>("PLOT_SCROLL")->isEnabled());
+
+        for (const char* chosen : {"All", "1 min"}) {
+            window.plots->start_run();
+            QCOMPARE(span_text(window), QString("All"));
+            choose_span(window, chosen);
+            window.add_synthetic_passes(0, 3000);
+            window.plots->redraw();
+            QCOMPARE(span_text(window), QString(chosen));
+            last = fixtures::synthetic_time(2999);
+            const double first = std::string(chosen) == "All" ? fixtures::synthetic_time(0) : last - 60;
+            QCOMPARE(window.plots->visible_range(), (TimeRange{first, last}));
+        }
+    }
+
+    // Tick labels in the chart's unit with SI prefixes, on linear and logarithmic axes; the axis
+    // titles carry no unit that could contradict them.
+    void value_axes_label_their_ticks_with_prefixes_and_units() {
+        Window window;
+        window.plots->start_run();
+        for (int i = 0; i <= 100; ++i) {
+            const double watts = 2e-5 + 1.98e-3 * i / 100.0;
+            window.plots->add_pass(1.0 + i, {watts, watts / 2, 2e-3 - watts + 2e-5, 1e-3, 3.3 + 1e-4 * i}, {});
+        }
+        window.plots->redraw();
+        QCOMPARE(window.value_title("POWER_CHART"), QString("Power"));
+        QCOMPARE(window.value_title("STORAGE_CHART"), QString("Storage voltage"));
+        check_value_labels(window, "POWER_CHART", "W");
+        check_value_labels(window, "STORAGE_CHART", "V");
+        const auto power = window.value_labels("POWER_CHART");
+        QCOMPARE(power.front().first, QString("0 W"));
+        QVERIFY(std::any_of(power.begin(), power.end(), [](const auto& label) { return label.first == "1 mW"; }));
+        QVERIFY(std::any_of(power.begin(), power.end(), [](const auto& label) { return label.first == "2 mW"; }));
+        const auto storage = window.value_labels("STORAGE_CHART");
+        QVERIFY2(storage.front().first.startsWith("3.3"), qPrintable(storage.front().first));
+        plots_test::grab(*window.plots, "charts_axes");
+
+        click(window.plots->findChild<QCheckBox*>("POWER_LOG_AXIS"));
+        check_value_labels(window, "POWER_CHART", "W");
+        std::vector<QString> decades;
+        for (const auto& label : window.value_labels("POWER_CHART")) decades.push_back(label.first);
+        QCOMPARE(decades, (std::vector<QString>{"10 µW", "100 µW", "1 mW", "10 mW"}));
+        plots_test::grab(*window.plots, "charts_axes_log");
+    }
+
     void the_readout_names_each_shown_series_value() {
         Window window;
         window.plots->start_run();
@@ -292,10 +394,24 @@ private slots:
         QVERIFY(window.plots->findChild<QLabel*>("LEDGER_WINDOWS_MISSED")->property("highlighted").toBool());
         QCOMPARE(label("LEDGER_MONITOR_ERROR_WINDOWS"), QString("—"));
 
+        const struct {
+            const char* id;
+            QString name;
+        } storage_rows[] = {{"LEDGER_STORAGE_J", "Energy change of the storage (½CV²)"},
+                            {"LEDGER_STORAGE_MINUS_NET_J", "Difference from the net"}};
+        for (const auto& row : storage_rows) {
+            QCOMPARE(window.plots->findChild<QLabel*>(row.id)->accessibleName(), row.name);
+            const auto labels = window.plots->findChildren<QLabel*>();
+            QVERIFY2(std::any_of(labels.begin(), labels.end(),
+                                 [&row](const QLabel* shown) { return shown->text() == row.name && shown->isVisible(); }),
+                     row.id);
+        }
+
         auto* capacitance = window.plots->findChild<QLineEdit*>("STORAGE_CAPACITANCE_F");
         QTest::keyClicks(capacitance, "0.1");
         QCOMPARE(label("LEDGER_STORAGE_J"), QString("94.5 mJ"));
-        QCOMPARE(label("LEDGER_STORAGE_MINUS_NET_J"), QString("-806 mJ"));
+        // -0.80549999... J as stored: the exact value rounds down.
+        QCOMPARE(label("LEDGER_STORAGE_MINUS_NET_J"), QString("-805 mJ"));
         QCOMPARE(window.plots->storage_capacitance(), std::optional(0.1));
         capacitance->setText("-2");
         QCOMPARE(label("LEDGER_STORAGE_J"), QString("—"));
@@ -304,6 +420,7 @@ private slots:
         window.plots->set_storage_capacitance(0.047);
         QCOMPARE(capacitance->text(), QString("0.047"));
         QCOMPARE(label("LEDGER_STORAGE_J"), QString("44.4 mJ"));
+        plots_test::grab(*window.plots, "charts_ledger");
 
         summary.windows_received = 1000;
         window.plots->add_pass(2, fixtures::synthetic_pass(1), summary);

@@ -72,7 +72,23 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(vyri2c::AssertionError, window.add_synthetic_passes(0, 1));
 
         QTest::qWait(20);
-        QVERIFY(window.plots->grab().save(QString::fromStdString((folder / "replay.png").string())));
+        const QImage picture = plots_test::grab(*window.plots, "charts_replay");
+        QVERIFY(picture.save(QString::fromStdString((folder / "replay.png").string())));
+    }
+
+    // A replay shows the whole log however long it is, as before.
+    void a_long_replay_shows_whole() {
+        std::string csv;
+        for (const char* field : vyr_monitoring::DATA_LOGGING_FIELDS)
+            csv += std::string(csv.empty() ? "" : ",") + field;
+        csv += "\r\n";
+        const int rows = 5000;  // about 19 minutes
+        for (int i = 1; i <= rows; ++i) csv += row(0.233 * i, 1e-3, 2e-3, 5e-4, 0.01 * i, 3.2, 25.0);
+        Window window;
+        window.plots->show_replay(vyr_monitoring::parse_data_log(csv), "long_data.csv");
+        window.plots->redraw();
+        QCOMPARE(window.plots->findChild<QComboBox*>("PLOT_SPAN")->currentText(), QString("All"));
+        QCOMPARE(window.plots->visible_range(), (vyr_plots::TimeRange{0.233, 1165.0}));
     }
 
     void a_run_after_a_replay_is_live_again() {

@@ -7,18 +7,19 @@
 #include <fmt/format.h>
 
 #include "vyr_monitoring/run_state.hpp"
+#include "vyri2c/core/si_format.hpp"
 
 namespace vyr_monitoring {
 
 namespace {
+
+using vyri2c::si_format;
 
 constexpr int LABEL_WIDTH = 18;
 
 void line(std::string& text, const char* label, const std::string& figure) {
     text += fmt::format("  {:<{}}{}\n", label, LABEL_WIDTH, figure);
 }
-
-std::string amount(double number, const char* unit) { return fmt::format("{:.5g} {}", number, unit); }
 
 // Whole hours, not modulo a day: a run may last longer.
 std::string clock_time(double seconds) {
@@ -46,17 +47,17 @@ std::string run_summary_text(const RunSummary& summary) {
         }
         const auto average = channel->average_w();
         line(text, CONVERTER_NAMES[x],
-             amount(channel->energy_j, "J") + (average ? ", average " + amount(*average, "W") : std::string()));
+             si_format(channel->energy_j, "J") + (average ? ", average " + si_format(*average, "W") : std::string()));
     }
-    line(text, "harvested", amount(summary.harvested_j(), "J"));
-    line(text, "net into storage", amount(summary.net_j(), "J"));
+    line(text, "harvested", si_format(summary.harvested_j(), "J"));
+    line(text, "net into storage", si_format(summary.net_j(), "J"));
     if (summary.storage_start_v && summary.storage_end_v)
-        line(text, "storage", fmt::format("{:.3f} V to {:.3f} V", *summary.storage_start_v, *summary.storage_end_v));
+        line(text, "storage", si_format(*summary.storage_start_v, "V") + " to " + si_format(*summary.storage_end_v, "V"));
     else
         line(text, "storage", "no reading");
     if (const auto energy = summary.storage_energy_j()) {
-        line(text, "storage energy", amount(*energy, "J") + " at " + amount(*summary.storage_capacitance_f, "F"));
-        line(text, "storage - net", amount(*summary.storage_minus_net_j(), "J"));
+        line(text, "storage energy", si_format(*energy, "J") + " at " + si_format(*summary.storage_capacitance_f, "F"));
+        line(text, "storage - net", si_format(*summary.storage_minus_net_j(), "J"));
     }
     return text;
 }

@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGraphicsLineItem>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QTextDocument>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLogValueAxis>
@@ -13,14 +16,20 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <utility>
+
+#include "vyri2c/core/si_format.hpp"
 
 namespace vyr_plots {
 
 namespace {
 
 constexpr int GAP = 6;
-// The widest label the value axes write: "%.3g" of a negative number in exponent form.
-const QString WIDEST_VALUE_LABEL = QStringLiteral("-8.88e-08");
+// The widest label the value axes write: a tick that needs five digits to differ from the next.
+const QString WIDEST_VALUE_LABEL = QStringLiteral("-888.88 mW");
+// More ticks than any plot area has room for: the axis is between two ranges.
+constexpr double MOST_TICKS = 1000;
 // The time axis' label steps, in seconds: minutes and hours rather than 1-2-5 where the span is
 // long enough for them; beyond a day, whole days.
 constexpr std::array<double, 25> TIME_STEPS = {0.01, 0.02,  0.05,  0.1,   0.2,   0.5,   1,     2,     5,
@@ -70,23 +79,29 @@ QAbstractAxis* value_axis(bool log, const QString& title) {
     if (log) {
         auto* log_axis = new QLogValueAxis;
         log_axis->setBase(10);
-        log_axis->setLabelFormat(QStringLiteral("%.0e"));
         axis = log_axis;
     } else {
         auto* linear = new QValueAxis;
-        linear->setLabelFormat(QStringLiteral("%.3g"));
         linear->setTickType(QValueAxis::TicksDynamic);
         linear->setTickAnchor(0);
         axis = linear;
     }
+    // Unseen rather than hidden: hidden labels take the axis' grid lines with them.
+    axis->setLabelsColor(Qt::transparent);
     axis->setTitleText(title);
+    axis->setTitleVisible(false);
     return axis;
 }
 
 }  // namespace
 
-ChartPane::ChartPane(const QString& object_name, const QString& value_title, bool from_zero, QWidget* parent)
-    : chart_(new QChart), time_axis_(new QValueAxis), value_title_(value_title), from_zero_(from_zero) {
+ChartPane::ChartPane(const QString& object_name, const QString& value_title, const QString& unit, bool from_zero,
+                     QWidget* parent)
+    : chart_(new QChart),
+      time_axis_(new QValueAxis),
+      value_title_(value_title),
+      unit_(unit.toStdString()),
+      from_zero_(from_zero) {
     chart_->setAnimationOptions(QChart::NoAnimation);
     chart_->setBackgroundRoundness(0);
     chart_->setMargins(QMargins(GAP, GAP, GAP, GAP));
@@ -100,6 +115,10 @@ ChartPane::ChartPane(const QString& object_name, const QString& value_title, boo
         place_plot_area();
         if (on_resized) on_resized();
     };
+
+    value_title_item_ = new QGraphicsTextItem(value_title_, chart_);
+    value_title_item_->document()->setDocumentMargin(0);
+    value_title_item_->setRotation(-90);
 
     time_axis_->setTitleText(QStringLiteral("Elapsed time (s)"));
     time_axis_->setTickType(QValueAxis::TicksDynamic);
@@ -192,6 +211,7 @@ void ChartPane::place_plot_area() {
     const double bottom = GAP + (time_labels_shown_ ? time_labels.height() + time_title.height() + 3 * GAP : GAP);
     chart_->setPlotArea(QRectF(left, top, std::max(1.0, size.width() - left - right),
                                std::max(1.0, size.height() - top - bottom)));
+    place_value_labels();
 }
 
 void ChartPane::draw(TimeRange range) {
@@ -219,6 +239,7 @@ void ChartPane::draw(TimeRange range) {
     const int decimals = step >= 1 ? 0 : step >= 0.1 ? 1 : 2;
     time_axis_->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
     set_value_range(extent);
+    place_value_labels();
 
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         Line& line = *lines_[i];
@@ -290,6 +311,61 @@ void ChartPane::set_value_range(const ValueExtent& extent) {
     low = std::floor(low / step) * step;
     high = std::ceil(high / step) * step;
     set_ticks(*axis, low, high, step);
+}
+
+// At the ticks where the axis draws its grid lines: multiples of the tick interval on a linear
+// axis, the decades on a logarithmic one.
+void ChartPane::place_value_labels() {
+    std::vector<std::pair<double, std::string>> ticks;
+    double low = 0;
+    double high = 0;
+    if (log_) {
+        const auto* axis = static_cast<QLogValueAxis*>(value_axis_);
+        low = axis->min();
+        high = axis->max();
+        if (low > 0 && high > low && std::log10(high / low) < MOST_TICKS) {
+            for (long k = std::lround(std::log10(low)); k <= std::lround(std::log10(high)); ++k) {
+                const double decade = std::pow(10.0, static_cast<double>(k));
+                ticks.emplace_back(decade, vyri2c::si_tick_format(decade, unit_, decade));
+            }
+        }
+    } else {
+        const auto* axis = static_cast<QValueAxis*>(value_axis_);
+        low = axis->min();
+        high = axis->max();
+        const double step = axis->tickInterval();
+        if (step > 0 && high > low && (high - low) / step < MOST_TICKS) {
+            // The ends are multiples of the step but for the last bits.
+            const auto first = static_cast<long>(std::ceil(low / step - 1e-6));
+            const auto last = static_cast<long>(std::floor(high / step + 1e-6));
+            for (long k = first; k <= last; ++k) {
+                const double value = static_cast<double>(k) * step;
+                ticks.emplace_back(value, vyri2c::si_tick_format(value, unit_, step));
+            }
+        }
+    }
+    while (value_labels_.size() < ticks.size()) value_labels_.push_back(new QGraphicsSimpleTextItem(chart_));
+    const QRectF area = chart_->plotArea();
+    const QFont font = value_axis_->labelsFont();
+    const QFontMetricsF metrics(font);
+    for (std::size_t i = 0; i < value_labels_.size(); ++i) {
+        QGraphicsSimpleTextItem* label = value_labels_[i];
+        label->setVisible(i < ticks.size());
+        if (i >= ticks.size()) continue;
+        const auto& [value, text] = ticks[i];
+        const double fraction =
+            log_ ? std::log10(value / low) / std::log10(high / low) : (value - low) / (high - low);
+        const QString shown = QString::fromStdString(text);
+        label->setText(shown);
+        label->setFont(font);
+        label->setBrush(time_axis_->labelsBrush());
+        label->setPos(area.left() - GAP - metrics.horizontalAdvance(shown),
+                      area.bottom() - fraction * area.height() - metrics.height() / 2);
+    }
+    // Turned to read upwards, centred on the plot area at the chart's left edge.
+    value_title_item_->setFont(time_axis_->titleFont());
+    value_title_item_->setDefaultTextColor(time_axis_->titleBrush().color());
+    value_title_item_->setPos(GAP, area.center().y() + value_title_item_->boundingRect().width() / 2);
 }
 
 // The legend, detached, lays its markers out on its own request.

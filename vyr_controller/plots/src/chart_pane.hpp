@@ -1,5 +1,5 @@
 // One chart of the charts window: lines of series and of levels against the shared time axis and
-// a value axis that is linear or logarithmic.
+// a value axis that is linear or logarithmic, its ticks labelled with SI prefixes and the unit.
 #pragma once
 
 #include <QPen>
@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "channel_lines.hpp"
@@ -18,6 +19,8 @@ QT_BEGIN_NAMESPACE
 class QAbstractAxis;
 class QChart;
 class QGraphicsLineItem;
+class QGraphicsSimpleTextItem;
+class QGraphicsTextItem;
 class QScatterSeries;
 class QValueAxis;
 class QWidget;
@@ -34,8 +37,10 @@ public:
         std::optional<double> level;
     };
 
-    // from_zero: the linear value axis always includes 0 (powers, not voltages).
-    ChartPane(const QString& object_name, const QString& value_title, bool from_zero, QWidget* parent);
+    // value_title says what the chart shows, its ticks say the unit ("1.5 mW"); from_zero: the
+    // linear value axis always includes 0 (powers, not voltages).
+    ChartPane(const QString& object_name, const QString& value_title, const QString& unit, bool from_zero,
+              QWidget* parent);
     ~ChartPane();
     ChartPane(const ChartPane&) = delete;
     ChartPane& operator=(const ChartPane&) = delete;
@@ -75,6 +80,8 @@ private:
     void place_plot_area();
     void set_value_range(const ValueExtent& extent);
     void draw_marks(int columns);
+    // The value axis' tick labels and title, beside the plot area.
+    void place_value_labels();
 
     PlotView* view_;
     QChart* chart_;
@@ -82,8 +89,14 @@ private:
     QAbstractAxis* value_axis_;
     QGraphicsLineItem* cursor_;
     QScatterSeries* marks_;
+    // Qt Charts writes a value axis' labels through a printf format only, so they are our own
+    // items, in the time axis' colours, refilled at every draw; those beyond the ticks of the
+    // moment are hidden. The axis' title is ours too, beside our labels rather than Qt's.
+    std::vector<QGraphicsSimpleTextItem*> value_labels_;
+    QGraphicsTextItem* value_title_item_;
     const std::vector<double>* mark_times_ = nullptr;
     QString value_title_;
+    std::string unit_;
     bool from_zero_;
     bool log_ = false;
     bool time_labels_shown_ = false;

@@ -96,8 +96,8 @@ LedgerPanel::LedgerPanel(QWidget* parent) : QGroupBox(QStringLiteral("Energy led
     QObject::connect(capacitance_, &QLineEdit::textChanged, this, [this] { refresh(); });
 
     add_row(QStringLiteral("Storage voltage"), QStringLiteral("LEDGER_STORAGE_V"), 2);
-    add_row(QStringLiteral("Energy of its change"), QStringLiteral("LEDGER_STORAGE_J"));
-    add_row(QStringLiteral("Minus the net"), QStringLiteral("LEDGER_STORAGE_MINUS_NET_J"));
+    add_row(QStringLiteral("Energy change of the storage (½CV²)"), QStringLiteral("LEDGER_STORAGE_J"));
+    add_row(QStringLiteral("Difference from the net"), QStringLiteral("LEDGER_STORAGE_MINUS_NET_J"));
     add_row(QStringLiteral("Windows received"), QStringLiteral("LEDGER_WINDOWS_RECEIVED"));
     add_row(QStringLiteral("Windows expected"), QStringLiteral("LEDGER_WINDOWS_EXPECTED"));
     add_row(QStringLiteral("Windows missed"), QStringLiteral("LEDGER_WINDOWS_MISSED"));

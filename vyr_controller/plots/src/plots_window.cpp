@@ -2,7 +2,6 @@
 #include "vyr_controller/plots/plots_window.hpp"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QStringList>
 #include <utility>
 
@@ -52,6 +51,7 @@ void PlotsWindow::start_run() {
     empty.unreadable_windows = 0;
     p.summary = empty;
     setWindowTitle(WINDOW_TITLE);
+    p.time_window.start_live();
     p.follow->setChecked(true);
     redraw();
 }
@@ -103,7 +103,7 @@ void PlotsWindow::show_replay(vyr_monitoring::ReplayedLog log, const std::filesy
     const QString name = QString::fromStdString(file.filename().string());
     setWindowTitle(name + QStringLiteral(" – replay – ") + WINDOW_TITLE);
     p.follow->setChecked(true);
-    p.span->setCurrentIndex(p.span->findData(static_cast<int>(SpanChoice::ALL)));
+    p.time_window.set_choice(SpanChoice::ALL, p.data_extent());
     redraw();
 }
 

@@ -57,11 +57,12 @@ void PlotsWindow::Parts::build_controls() {
     auto* middle = new QHBoxLayout;
     auto* charts = new QVBoxLayout;
     charts->setSpacing(0);
-    power = std::make_unique<ChartPane>(QStringLiteral("POWER_CHART"), QStringLiteral("Power (W)"), true, &window);
-    storage =
-        std::make_unique<ChartPane>(QStringLiteral("STORAGE_CHART"), QStringLiteral("Storage (V)"), false, &window);
-    temperature = std::make_unique<ChartPane>(QStringLiteral("TEMPERATURE_CHART"), QStringLiteral("Temp. (°C)"), false,
-                                              &window);
+    power = std::make_unique<ChartPane>(QStringLiteral("POWER_CHART"), QStringLiteral("Power"), QStringLiteral("W"),
+                                        true, &window);
+    storage = std::make_unique<ChartPane>(QStringLiteral("STORAGE_CHART"), QStringLiteral("Storage voltage"),
+                                          QStringLiteral("V"), false, &window);
+    temperature = std::make_unique<ChartPane>(QStringLiteral("TEMPERATURE_CHART"), QStringLiteral("Temperature"),
+                                              QStringLiteral("°C"), false, &window);
     temperature->set_legend_shown(false);
     charts->addWidget(power->view(), 3);
     charts->addWidget(storage->view(), 2);
@@ -125,10 +126,14 @@ void PlotsWindow::Parts::connect_controls() {
             redraw_pointer();
         };
     }
-    QObject::connect(span, &QComboBox::currentIndexChanged, &window, [this] {
+    // The user's choice; the window shows its own changes with the box's signals blocked. Choosing
+    // the span already shown counts too: "All" then holds when the run gets long.
+    const auto choose_span = [this] {
         time_window.set_choice(static_cast<SpanChoice>(span->currentData().toInt()), data_extent());
         redraw();
-    });
+    };
+    QObject::connect(span, &QComboBox::currentIndexChanged, &window, choose_span);
+    QObject::connect(span, &QComboBox::activated, &window, choose_span);
     QObject::connect(follow, &QCheckBox::toggled, &window, [this](bool on) {
         if (on)
             time_window.follow();

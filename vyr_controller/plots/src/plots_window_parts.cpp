@@ -1,6 +1,7 @@
 // The charts window at work: the series it shows, its throttled redraw, the pointer's readout
 // and the export.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -110,6 +111,7 @@ void PlotsWindow::Parts::redraw() {
     redraw_timer.stop();
     const auto extent = data_extent();
     visible = time_window.range(extent);
+    show_span();
     for (ChartPane* chart : shown_panes()) chart->draw(visible);
     update_scroll_bar(extent);
     if (summary) {
@@ -119,6 +121,11 @@ void PlotsWindow::Parts::redraw() {
     redraw_pointer();
     ++redraws;
     since_redraw.start();
+}
+
+void PlotsWindow::Parts::show_span() {
+    const QSignalBlocker blocker(span);
+    span->setCurrentIndex(span->findData(static_cast<int>(time_window.choice())));
 }
 
 void PlotsWindow::Parts::update_scroll_bar(std::optional<TimeRange> extent) {

@@ -57,6 +57,8 @@ struct PlotsWindow::Parts {
     void show_channels(const std::vector<ChannelLook>& looks);
     void schedule_redraw();
     void redraw();
+    // The span box says the span the charts show.
+    void show_span();
     void update_scroll_bar(std::optional<TimeRange> extent);
     void redraw_pointer();
     void export_to_file();

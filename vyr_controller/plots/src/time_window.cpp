@@ -37,12 +37,24 @@ TimeRange TimeWindow::computed(std::optional<TimeRange> data) const {
 }
 
 TimeRange TimeWindow::range(std::optional<TimeRange> data) {
-    if (following_) frozen_ = computed(data);
+    if (!following_) return frozen_;
+    if (live_ && data && data->t1 - data->t0 > WHOLE_RUN_UNTIL_S) {
+        choice_ = SpanChoice::TEN_MINUTES;
+        live_ = false;
+    }
+    frozen_ = computed(data);
     return frozen_;
+}
+
+void TimeWindow::start_live() {
+    choice_ = SpanChoice::ALL;
+    following_ = true;
+    live_ = true;
 }
 
 void TimeWindow::set_choice(SpanChoice choice, std::optional<TimeRange> data) {
     choice_ = choice;
+    live_ = false;
     if (following_) return;
     const auto span = seconds_of(choice);
     frozen_ = span ? TimeRange{frozen_.t1 - *span, frozen_.t1} : computed(data);

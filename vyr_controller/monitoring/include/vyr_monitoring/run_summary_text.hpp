@@ -7,8 +7,8 @@
 
 namespace vyr_monitoring {
 
-// A title line, then one indented line per figure, each ended by "\n"; numbers to 5 significant
-// digits with their unit.
+// A title line, then one indented line per figure, each ended by "\n"; quantities in the tool's
+// SI format ("10.1 mJ, average 1.03 mW"), the duration in seconds and as hours, minutes, seconds.
 std::string run_summary_text(const RunSummary& summary);
 
 }  // namespace vyr_monitoring

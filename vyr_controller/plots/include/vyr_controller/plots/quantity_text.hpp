@@ -1,12 +1,11 @@
-// Measured quantities as the charts window shows them: three significant digits and an SI prefix.
+// Measured quantities as the charts window shows them: the tool's SI format, as Qt text.
 #pragma once
 
 #include <QString>
 
 namespace vyr_plots {
 
-// "1.23 mW", "-45.6 J", "0 V"; a number that is not finite is "—". Prefixes from f to T, so
-// anything smaller than 1 fJ shows in f and anything larger in T.
+// vyri2c::si_format to three significant digits: "1.23 mW", "-45.6 J", "0 V"; not a number is "—".
 QString quantity_text(double value, const QString& unit);
 
 // An elapsed time: "12.3 s" under a minute, then "4 min 05 s", then "2 h 03 min 09 s".
