@@ -1,9 +1,11 @@
+#include <QAccessible>
 #include <QDialog>
 #include <QLabel>
 #include <QTimer>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 #include <algorithm>
@@ -139,10 +141,19 @@ private slots:
     void other_tabs_lock_and_unlock_around_the_selected_one() {
         auto gui = window();
         gui->notebook->setCurrentIndex(1);
+        // A screen reader hears each tab as it is drawn.
+        QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(gui->notebook->tabBar());
+        const auto heard_locked = [&](int tab) { return bool(tabs->child(tab)->state().disabled); };
         gui->disable_other_tabs();
-        for (int tab = 0; tab < gui->notebook->count(); ++tab) QCOMPARE(gui->notebook->isTabEnabled(tab), tab == 1);
+        for (int tab = 0; tab < gui->notebook->count(); ++tab) {
+            QCOMPARE(gui->notebook->isTabEnabled(tab), tab == 1);
+            QCOMPARE(heard_locked(tab), tab != 1);
+        }
         gui->enable_other_tabs();
-        for (int tab = 0; tab < gui->notebook->count(); ++tab) QVERIFY(gui->notebook->isTabEnabled(tab));
+        for (int tab = 0; tab < gui->notebook->count(); ++tab) {
+            QVERIFY(gui->notebook->isTabEnabled(tab));
+            QVERIFY(!heard_locked(tab));
+        }
     }
 
     void every_tab_shows_its_texts_in_full() {

@@ -36,6 +36,15 @@ CommandLine switches(bool debug, bool simulate, std::optional<std::string> port 
     return command_line;
 }
 
+const QString NO_KIT = "No kit found: connect it, or start with --simulate";
+
+// What the port row says beside the list, for the eye and for a screen reader.
+QString port_row_note(const vyr_framework::VyrI2cGui& gui) {
+    if (gui.com_port_cb->accessibleDescription() != (gui.no_kit_label->isHidden() ? QString() : gui.no_kit_label->text()))
+        return "the list's description and the note differ";
+    return gui.no_kit_label->isHidden() ? QString() : gui.no_kit_label->text();
+}
+
 QStringList listed(const vyr_framework::VyrI2cGui& gui) {
     QStringList names;
     for (int i = 0; i < gui.com_port_cb->count(); ++i) names << gui.com_port_cb->itemText(i);
@@ -80,13 +89,19 @@ private slots:
             std::vector<PortEntry> ports;
             QStringList expected;
             QString selected;
+            QString note = {};
         };
+        const std::vector<PortEntry> no_kit_ports = {{"ttyS0", std::nullopt, std::nullopt, "built-in"},
+                                                     {"ttyUSB1", 1027, 1234, "other"}};
         const std::vector<Case> cases = {
             {switches(false, false), SYSTEM_PORTS, {"ttyUSB0", "ttyACM0"}, "ttyUSB0"},
             {switches(true, false), SYSTEM_PORTS, {"ttyS0", "ttyUSB0", "ttyUSB1", "ttyACM0"}, "ttyS0"},
-            {switches(false, false), {{"ttyS0", std::nullopt, std::nullopt, "built-in"}}, {}, ""},
+            {switches(false, false), no_kit_ports, {}, "", NO_KIT},
+            // Debug mode lists every port, none of which is a kit.
+            {switches(true, false), no_kit_ports, {"ttyS0", "ttyUSB1"}, "ttyS0", NO_KIT},
             {switches(false, true), {}, {"SIM"}, "SIM"},
             {switches(false, true), SYSTEM_PORTS, {"ttyUSB0", "ttyACM0", "SIM"}, "ttyUSB0"},
+            {switches(false, false, "pts/4"), {}, {"pts/4"}, "pts/4"},
             {switches(false, false, "pts/4"), SYSTEM_PORTS, {"ttyUSB0", "ttyACM0", "pts/4"}, "pts/4"},
             {switches(false, false, "ttyACM0"), SYSTEM_PORTS, {"ttyUSB0", "ttyACM0"}, "ttyACM0"},
         };
@@ -98,6 +113,7 @@ private slots:
             QCOMPARE(listed(*window.gui), c.expected);
             QCOMPARE(QString::fromStdString(window.gui->comp_port_var.get()), c.selected);
             QCOMPARE(window.gui->com_port_cb->currentText(), c.selected);
+            QCOMPARE(port_row_note(*window.gui), c.note);
         }
     }
 
@@ -120,10 +136,17 @@ private slots:
         QTest::mouseClick(rescan, Qt::LeftButton);
         QCOMPARE(QString::fromStdString(gui.comp_port_var.get()), QString("ttyACM0"));
 
+        QCOMPARE(port_row_note(gui), QString());
         ports->clear();
         QTest::mouseClick(rescan, Qt::LeftButton);
         QCOMPARE(listed(gui), QStringList());
         QCOMPARE(QString::fromStdString(gui.comp_port_var.get()), QString());
+        QCOMPARE(port_row_note(gui), NO_KIT);
+
+        ports->push_back({"ttyUSB3", 1027, 24577, "kit"});
+        QTest::mouseClick(rescan, Qt::LeftButton);
+        QCOMPARE(listed(gui), QStringList({"ttyUSB3"}));
+        QCOMPARE(port_row_note(gui), QString());
     }
 
     void configuration_folder_is_named_after_the_chip() {

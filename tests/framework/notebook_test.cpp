@@ -1,4 +1,6 @@
+#include <QAccessible>
 #include <QGridLayout>
+#include <QTabBar>
 #include <QTest>
 
 #include "gui_test_support.hpp"
@@ -53,6 +55,41 @@ private slots:
         gui.update_notebook_dimensions();
         QVERIFY(gui.notebook->width() > 400 && gui.notebook->height() > 300);
         QCOMPARE(gui.height(), height_before + 180);
+    }
+
+    void a_locked_tab_is_heard_as_locked() {
+        gui_test::enter_test_folder();
+        auto window = gui_test::make_window();
+        auto& notebook = *window.gui->notebook;
+        for (const char* title : {"Write && Read", "Raw", "Monitoring"}) notebook.addTab(page_of_size(50, 50), title);
+        notebook.setCurrentIndex(2);
+        window.gui->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.gui.get()));
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(notebook.tabBar());
+        QVERIFY(bar != nullptr);
+        QCOMPARE(bar->role(), QAccessible::PageTabList);
+        const auto tab = [&](int index) {
+            QAccessibleInterface* found = bar->child(index);
+            return found != nullptr && found->role() == QAccessible::PageTab ? found : nullptr;
+        };
+        QVERIFY(tab(0) && tab(1) && tab(2));
+        QCOMPARE(tab(0)->text(QAccessible::Name), QString("Write & Read"));
+        QCOMPARE(bar->indexOfChild(tab(1)), 1);
+        QVERIFY(tab(2)->state().selected);
+
+        notebook.setTabEnabled(0, false);
+        notebook.setTabEnabled(1, false);
+        const std::vector<bool> locked{true, true, false};
+        for (int i = 0; i < 3; ++i) QCOMPARE(bool(tab(i)->state().disabled), locked[static_cast<std::size_t>(i)]);
+        // A locked tab cannot be opened from a screen reader either.
+        tab(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(notebook.currentIndex(), 2);
+
+        notebook.setTabEnabled(1, true);
+        QVERIFY(!tab(1)->state().disabled);
+        tab(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(notebook.currentIndex(), 1);
+        QVERIFY(tab(1)->state().selected && !tab(2)->state().selected);
     }
 };
 

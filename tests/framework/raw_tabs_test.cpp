@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "chip_window.hpp"
+#include "vyr_controller/framework/value_field.hpp"
 #include "vyr_panels/raw_value.hpp"
 #include "vyri2c/bridges/connection_failure.hpp"
 
@@ -127,14 +128,17 @@ private slots:
         QVERIFY(raw.messages().back() == (Message{"info", "Info", "PN4 register (address 0xE4)"}));
     }
 
-    void read_only_registers_are_locked_on_the_write_tab_and_greyed_on_the_read_tab() {
+    void read_only_registers_are_locked_on_the_write_tab_and_set_apart_on_the_read_tab() {
         auto raw = make_raw_window();
         for (const auto& reg : vyri2c::VYR58641B::get().REG().get_register_list()) {
             const auto id = reg.name + "_RAWREG";
             const auto* write = raw.gui().controls_list_raw_write.get_control_from_yaml_id(id);
             const auto* read = raw.gui().controls_list_raw_read.get_control_from_yaml_id(id);
             QCOMPARE(write->control->isEnabled(), reg.writable());
-            QCOMPARE(read->control->isEnabled(), reg.writable());
+            // Set apart by their background, not greyed: their bytes are as legible as the others'.
+            QVERIFY(read->control->isEnabled());
+            QCOMPARE(read->control->palette().color(QPalette::Window),
+                     reg.writable() ? vyr_framework::VALUE_BACKGROUND : vyr_framework::READ_ONLY_REGISTER_BACKGROUND);
             QCOMPARE(write->text_variable().get(), reg.writable() ? std::string() : std::string("Read Only"));
             QCOMPARE(static_cast<QLineEdit*>(write->control)->text().toStdString(), write->text_variable().get());
             QCOMPARE(read->text_variable().get(), std::string());
@@ -254,9 +258,8 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(raw.raw_read("PN" + std::to_string(i)).get(), part_number[static_cast<std::size_t>(i)]);
         }
-        // Read-only registers show their bytes although greyed.
+        // Read-only registers show their bytes as the others do.
         const auto* status = raw.gui().controls_list_raw_read.get_control_from_yaml_id("STATUS0_RAWREG");
-        QVERIFY(!status->control->isEnabled());
         QCOMPARE(static_cast<QLabel*>(status->control)->text().toStdString(), raw.raw_read("STATUS0").get());
         QCOMPARE(chip_frames(*raw.frames),
                  (std::vector<std::vector<std::uint8_t>>{{'S', 162, 1, 0, 'S', 163, 49, 'P'},

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTime>
 #include <cstdlib>
 #include <map>
 
@@ -46,6 +47,14 @@ vyrsim::Faults muted() {
     vyrsim::Faults faults;
     faults.mute = true;
     return faults;
+}
+
+// Whether the line above the fields is `prefix`, a clock time between the two given and `suffix`.
+bool says_time(const QString& line, const QString& prefix, const QTime& before, const QTime& after,
+               const QString& suffix = {}) {
+    if (!line.startsWith(prefix) || !line.endsWith(suffix)) return false;
+    const QTime at = QTime::fromString(line.mid(prefix.size(), line.size() - prefix.size() - suffix.size()), "HH:mm:ss");
+    return at.isValid() && QTime(before.hour(), before.minute(), before.second()) <= at && at <= after;
 }
 
 std::string text_of(const vyr_framework::VyrI2cGui& gui, const std::string& yaml_id) {
@@ -150,6 +159,46 @@ private slots:
         }
     }
 
+    void the_line_above_the_fields_says_where_the_values_come_from() {
+        auto chip = gui_test::make_chip_window();
+        auto& gui = chip->gui();
+        gui.write_tab_init(chip->top_frames, chip->frames, "");
+        gui.read_tab_init(chip->top_frames, chip->frames);
+        const auto line = [&gui] { return gui.read_source_label->text(); };
+        QCOMPARE(line(), QString("Not read yet"));
+        gui.notebook->setCurrentIndex(gui.notebook->count() - 1);
+        gui.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&gui));
+        auto* inner = gui.notebook->currentWidget()->findChild<QTabWidget*>();
+        QVERIFY(gui.read_source_label->isVisible());
+        QVERIFY(gui.read_source_label->geometry().bottom() < inner->geometry().top());
+
+        QTime before = QTime::currentTime();
+        press_read(gui);
+        QVERIFY2(says_time(line(), "Read from the chip at ", before, QTime::currentTime()), qPrintable(line()));
+
+        // The fields are cleared: the time of the earlier read no longer describes them.
+        chip->kit->set_faults(muted());
+        before = QTime::currentTime();
+        press_read(gui);
+        QVERIFY2(says_time(line(), "Reading the chip failed at ", before, QTime::currentTime(), ": no values shown"),
+                 qPrintable(line()));
+        QCOMPARE(text_of(gui, "VOVCH"), std::string("No Value."));
+
+        gui.simulate_read();
+        QCOMPARE(line(), QString("Simulated from the Write tab's settings (no chip)"));
+
+        // A read that stops before the chip is asked leaves the values, and the line, as they were.
+        chip->kit->set_faults({});
+        gui.controls_list_read.get_control_from_yaml_id("BETA")->text_variable().set("abc");
+        press_read(gui);
+        QCOMPARE(line(), QString("Simulated from the Write tab's settings (no chip)"));
+        gui.controls_list_read.get_control_from_yaml_id("BETA")->text_variable().set("3380");
+        before = QTime::currentTime();
+        press_read(gui);
+        QVERIFY2(says_time(line(), "Read from the chip at ", before, QTime::currentTime()), qPrintable(line()));
+    }
+
     void decoding_given_bytes_maps_truth_values_and_formats_numbers() {
         auto chip = chip_with_read_tab();
         auto& gui = chip->gui();
@@ -201,6 +250,7 @@ private slots:
         QCOMPARE(box.text, std::string("The configuration holds no mapping of keys to values"));
         QVERIFY(!gui.last_read_reg_values);
         QCOMPARE(text_of(gui, "VOVCH"), std::string("No Value."));
+        QCOMPARE(gui.read_source_label->text(), QString("Not read yet"));
         QVERIFY(std::filesystem::exists(gui.get_config_folder() / "config.yaml"));
     }
 

@@ -17,21 +17,20 @@ constexpr int FIRST_FLAG_ROW = 1;
 constexpr int FIRST_TEMPERATURE_FLAG = 6;
 constexpr int FIRST_TEMPERATURE_ROW = 3;
 constexpr int TEMPERATURE_COLUMNS = 2;
+// Marks and texts keep a contrast of at least 4.5:1 on the tab's light background.
 constexpr const char* ON_COLOUR = "#1565c0";
 constexpr const char* ERROR_COLOUR = "#c62828";
-constexpr const char* OFF_COLOUR = "#9e9e9e";
-
+constexpr const char* OFF_COLOUR = "#616161";
 
 enum class FlagState { NOT_READ, OFF, ON };
 
-// A filled mark for on, a hollow one for off; greyed out until a window has been read. Screen
-// readers hear the state as the indicator's description.
+// A filled mark for on, a hollow one for off, a dotted one until a window has been read; the
+// names stay legible in every state. Screen readers hear the state as the indicator's description.
 void show_flag(QLabel& indicator, FlagState state) {
     const bool on = state == FlagState::ON;
+    const char* mark = on ? "\u25CF" : state == FlagState::OFF ? "\u25CB" : "\u25CC";
     indicator.setText(QString("<span style=\"color:%1\">%2</span>&nbsp;%3")
-                          .arg(on ? ON_COLOUR : OFF_COLOUR, on ? "\u25CF" : "\u25CB",
-                               indicator.accessibleName().toHtmlEscaped()));
-    indicator.setEnabled(state != FlagState::NOT_READ);
+                          .arg(on ? ON_COLOUR : OFF_COLOUR, mark, indicator.accessibleName().toHtmlEscaped()));
     indicator.setAccessibleDescription(state == FlagState::NOT_READ ? "not read" : on ? "on" : "off");
 }
 
@@ -79,9 +78,7 @@ ChipStatusView::ChipStatusView(QWidget* parent, const vyri2c::VYR58641B& chip, i
 void ChipStatusView::clear() {
     for (auto* indicator : indicators_) show_flag(*indicator, FlagState::NOT_READ);
     monitor_errors_->setText("Monitor errors: not read");
-    monitor_errors_->setEnabled(false);
     error_windows_->setText("Windows with monitor errors: 0 of 0");
-    error_windows_->setEnabled(false);
 }
 
 void ChipStatusView::show_status(const vyr_monitoring::ChipStatus& status, int error_windows, int windows) {
@@ -93,9 +90,7 @@ void ChipStatusView::show_status(const vyr_monitoring::ChipStatus& status, int e
     monitor_errors_->setText(errors.isEmpty() ? QString("Monitor errors: none")
                                               : QString("Monitor errors: <b style=\"color:%1\">%2</b>")
                                                     .arg(ERROR_COLOUR, errors.join(", ")));
-    monitor_errors_->setEnabled(true);
     error_windows_->setText(QString("Windows with monitor errors: %1 of %2").arg(error_windows).arg(windows));
-    error_windows_->setEnabled(true);
 }
 
 }  // namespace vyr_application

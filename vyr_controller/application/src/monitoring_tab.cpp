@@ -11,6 +11,7 @@
 #include "vyr_controller/framework/control_factories.hpp"
 #include "vyr_controller/framework/frame_descriptions.hpp"
 #include "vyr_controller/framework/tab_pages.hpp"
+#include "vyr_controller/framework/value_field.hpp"
 
 namespace vyr_application {
 
@@ -89,6 +90,7 @@ void VYR58641_GUI::monitoring_tab_init() {
         } else {
             control->text_variable().set("0");
         }
+        if (control->type == "TX") vyr_framework::make_value_field(*static_cast<QLabel*>(control->control));
     }
 
     auto& column = vyr_framework::button_column(*main_frame, 1, logo_image);

@@ -5,9 +5,13 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 
+#include "tab_bar_accessible.hpp"
+
 namespace vyr_framework {
 
 AutoresizedNotebook::AutoresizedNotebook(QWidget* parent) : QTabWidget(parent) {
+    // A tab locked by a run is heard as locked, as it is drawn.
+    report_tab_states(*tabBar());
     connect(this, &QTabWidget::currentChanged, this, [this] { fit_selected_page(); });
 }
 

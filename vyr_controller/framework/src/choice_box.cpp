@@ -1,8 +1,11 @@
 #include "vyr_controller/framework/choice_box.hpp"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -12,8 +15,42 @@
 
 namespace vyr_framework {
 
+namespace {
+
+// Rows a list shows before it scrolls.
+constexpr int VISIBLE_CHOICES = 20;
+
+// Some styles (Fusion among them) open a combo box's list as a pop-up as tall as all its choices,
+// ignoring how many rows it may show: the storage thresholds' hundred voltages would fill the
+// screen. This style keeps the drop-down list that scrolls.
+class ScrolledListStyle final : public QProxyStyle {
+public:
+    // The application's style, by name: a proxy without one would make the desktop's.
+    ScrolledListStyle() : QProxyStyle(QApplication::style()->name()) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == QStyle::SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+// One for all the boxes, made with the application, whose style it wraps.
+QStyle* scrolled_list_style() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new ScrolledListStyle;
+        style->setParent(QApplication::instance());
+    }
+    return style;
+}
+
+}  // namespace
+
 ChoiceBox::ChoiceBox(QWidget* parent) : QComboBox(parent) {
     setInsertPolicy(QComboBox::NoInsert);
+    setStyle(scrolled_list_style());
+    setMaxVisibleItems(VISIBLE_CHOICES);
 }
 
 void ChoiceBox::bind(StringVar& variable) {

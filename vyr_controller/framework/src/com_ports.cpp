@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace vyr_framework {
 
 namespace {
@@ -24,6 +23,11 @@ std::vector<std::string> com_port_names(const std::vector<PortEntry>& ports,
     if (command_line.port) add_once(names, *command_line.port);
     if (command_line.simulate) add_once(names, SIMULATED_PORT_NAME);
     return names;
+}
+
+bool kit_listed(const std::vector<PortEntry>& ports, const CommandLine& command_line) {
+    return command_line.port || command_line.simulate ||
+           std::any_of(ports.begin(), ports.end(), [](const PortEntry& port) { return vyri2c::is_kit_converter(port); });
 }
 
 std::string selected_com_port(const std::vector<std::string>& names, const std::string& current) {

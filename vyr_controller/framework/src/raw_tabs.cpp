@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "vyr_controller/framework/button_column.hpp"
+#include "vyr_controller/framework/value_field.hpp"
 #include "vyr_controller/framework/vyr_i2c_gui.hpp"
 #include "vyr_panels/raw_value.hpp"
 #include "vyri2c/core/errors.hpp"
@@ -144,10 +145,13 @@ void VyrI2cGui::read_raw_registers_tab_init() {
 
     const auto& registers = CONSTANTS.VYR_I2C->REG();
     for (auto* control : controls_list_raw_read) {
-        static_cast<QLabel*>(control->control)->setAlignment(Qt::AlignCenter);
-        if (!is_writable(registers, address_of(*control))) {
-            widget_disable_and_gray(control->yaml_id, controls_list_raw_read, "disabled");
-        }
+        auto* field = static_cast<QLabel*>(control->control);
+        field->setAlignment(Qt::AlignCenter);
+        const auto reg = registers.get_by_address(address_of(*control)).value();
+        // Set apart, not greyed: their bytes are read as much as the others'.
+        make_value_field(*field, reg.writable() ? VALUE_BACKGROUND : READ_ONLY_REGISTER_BACKGROUND);
+        // Heard as "VERSION, 0x11"; the address is in the description.
+        field->setAccessibleName(QString::fromStdString(reg.name));
     }
     bind_right_clic_to_controls_list(controls_list_raw_read);
     notebook->addTab(main_frame, "Raw Registers Read");

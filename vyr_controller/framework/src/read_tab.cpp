@@ -3,11 +3,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTime>
 
 #include <utility>
 
 #include "vyr_controller/framework/button_column.hpp"
 #include "vyr_controller/framework/tab_pages.hpp"
+#include "vyr_controller/framework/value_field.hpp"
 #include "vyr_controller/framework/vyr_i2c_gui.hpp"
 #include "vyr_panels/nb_format.hpp"
 #include "vyr_panels/param_decoding.hpp"
@@ -22,6 +24,11 @@ namespace {
 constexpr const char* NO_VALUE = "No Value.";
 // The simulated read shows the read-only registers after the image as zeros.
 constexpr int SIMULATED_READ_ONLY_BYTES = 19;
+// Where the shown values come from.
+constexpr const char* NOT_READ_YET = "Not read yet";
+constexpr const char* SIMULATED_SOURCE = "Simulated from the Write tab's settings (no chip)";
+
+QString clock_time() { return QTime::currentTime().toString("HH:mm:ss"); }
 
 // Every parameter shows a value; only the thermistor entries stay editable.
 vyri2c::Value read_only_copy(const vyri2c::Value& frame_config) {
@@ -40,12 +47,19 @@ vyri2c::Value read_only_copy(const vyri2c::Value& frame_config) {
     return copy;
 }
 
-
 }  // namespace
 
 void VyrI2cGui::read_tab_init(vyri2c::Value& top_frames, const vyri2c::List& frame_configs) {
     auto* main_frame = tab_main_frame(notebook, CONSTANTS);
-    const auto pages = build_pages(*main_frame, top_frames);
+    // The line that says where the values come from sits above the pages.
+    auto* fields_column = new QWidget(main_frame);
+    auto* fields_grid = new QGridLayout(fields_column);
+    fields_grid->setContentsMargins(0, 0, 0, 0);
+    static_cast<QGridLayout*>(main_frame->layout())->addWidget(fields_column, 0, 0, Qt::AlignTop | Qt::AlignLeft);
+    read_source_label = new QLabel(NOT_READ_YET, fields_column);
+    read_source_label->setObjectName("READTAB_SOURCE");
+    fields_grid->addWidget(read_source_label, 0, 0);
+    const auto pages = build_pages(*fields_column, top_frames, 1);
     for (const auto& frame_config : frame_configs) {
         vyri2c::Value copy = read_only_copy(frame_config);
         QWidget* page = page_of(pages, copy);
@@ -56,6 +70,7 @@ void VyrI2cGui::read_tab_init(vyri2c::Value& top_frames, const vyri2c::List& fra
     bind_right_clic_to_controls_list(controls_list_read);
     for (auto* control : controls_list_read) {
         if (control->type == "CK") control->control->setEnabled(false);
+        if (control->type == "TX") make_value_field(*static_cast<QLabel*>(control->control));
         if (control->type == "EN") {
             control->variable->trace_add(
                 [this](const std::string& variable_id, const std::string& index, const std::string& mode) {
@@ -104,6 +119,10 @@ void VyrI2cGui::read_display_registers(std::optional<std::vector<int>> regs) {
         last_read_reg_values.emplace(std::move(regs));
     } else {
         read_all_registers();
+        // A failed read clears the fields: the time of an earlier read no longer describes them.
+        read_source_label->setText(*last_read_reg_values
+                                       ? "Read from the chip at " + clock_time()
+                                       : "Reading the chip failed at " + clock_time() + ": no values shown");
     }
     const auto& bytes = *last_read_reg_values;
     if (!bytes) {
@@ -147,6 +166,7 @@ void VyrI2cGui::simulate_read() {
     enable_callbacks_write = false;
     const auto restore = qScopeGuard([this] { enable_callbacks_write = true; });
     read_display_registers(std::move(*regs));
+    read_source_label->setText(SIMULATED_SOURCE);
 }
 
 void VyrI2cGui::read_silicon_version() {

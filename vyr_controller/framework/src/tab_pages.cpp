@@ -23,9 +23,9 @@ QWidget* tab_main_frame(QWidget* notebook, const Constants& constants) {
     return main_frame;
 }
 
-std::map<std::string, QWidget*> build_pages(QWidget& main_frame, const vyri2c::Value& top_frames) {
+std::map<std::string, QWidget*> build_pages(QWidget& main_frame, const vyri2c::Value& top_frames, int grid_row) {
     auto* inner = new QTabWidget(&main_frame);
-    static_cast<QGridLayout*>(main_frame.layout())->addWidget(inner, 0, 0, Qt::AlignTop | Qt::AlignLeft);
+    static_cast<QGridLayout*>(main_frame.layout())->addWidget(inner, grid_row, 0, Qt::AlignTop | Qt::AlignLeft);
     std::map<std::string, QWidget*> pages;
     for (const auto& [key, entry] : top_frames.as_map()) {
         auto* page = new QWidget(inner);

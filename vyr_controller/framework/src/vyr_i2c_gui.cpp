@@ -109,6 +109,9 @@ VyrI2cGui::VyrI2cGui(Constants constants, GuiEnvironment environment)
     com_port_cb->set_width_in_characters(20);
     top_grid->addWidget(com_port_cb, 0, 1, Qt::AlignLeft);
     bind_right_clic_event(com_port_cb, "COM_PORT_CB");
+    no_kit_label = new QLabel(NO_KIT_TEXT, top_frame);
+    no_kit_label->setObjectName("COM_PORT_NO_KIT");
+    top_grid->addWidget(no_kit_label, 0, 2);
     if (environment_.command_line.port) comp_port_var.set(*environment_.command_line.port);
     get_com_ports();
     auto* rescan = new QPushButton("Rescan", top_frame);
@@ -141,12 +144,14 @@ void VyrI2cGui::prepare_event_loop() {
 }
 
 void VyrI2cGui::get_com_ports() {
-    const auto names = com_port_names(
-        environment_.list_ports ? environment_.list_ports() : std::vector<PortEntry>{},
-        environment_.command_line);
+    const auto ports = environment_.list_ports ? environment_.list_ports() : std::vector<PortEntry>{};
+    const auto names = com_port_names(ports, environment_.command_line);
     com_port_cb->clear();
     for (const auto& name : names) com_port_cb->addItem(qt(name));
     comp_port_var.set(selected_com_port(names, comp_port_var.get()));
+    const bool kit = kit_listed(ports, environment_.command_line);
+    no_kit_label->setHidden(kit);
+    com_port_cb->setAccessibleDescription(kit ? QString() : QString(NO_KIT_TEXT));
 }
 
 std::filesystem::path VyrI2cGui::get_config_folder() const {

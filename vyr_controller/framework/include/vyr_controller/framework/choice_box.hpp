@@ -11,6 +11,7 @@ class StringVar;
 // is checked) turns it, for good, into an editable combo box whose line edit is read-only, so the
 // text can be shown; a click on that text opens the list. Editing is switched on only then
 // because editable combo boxes cost several times more to build, which start-up feels.
+// A long list of choices opens as a list of 20 rows that scrolls, whatever the style.
 class ChoiceBox final : public QComboBox {
 public:
     explicit ChoiceBox(QWidget* parent = nullptr);

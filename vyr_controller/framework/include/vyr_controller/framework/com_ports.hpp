@@ -13,6 +13,7 @@
 namespace vyr_framework {
 
 inline constexpr const char* SIMULATED_PORT_NAME = "SIM";
+inline constexpr const char* NO_KIT_TEXT = "No kit found: connect it, or start with --simulate";
 
 using PortEntry = vyri2c::PortInfo;
 
@@ -27,6 +28,10 @@ using PortLinkOpener = std::function<std::unique_ptr<vyri2c::SerialLink>(const s
 // the simulated kit, each once.
 std::vector<std::string> com_port_names(const std::vector<PortEntry>& ports,
                                         const CommandLine& command_line);
+
+// Whether the list offers a kit: one of the kit's converters, the simulated kit or the port named
+// on the command line; the other ports that debug mode lists are none.
+bool kit_listed(const std::vector<PortEntry>& ports, const CommandLine& command_line);
 
 // A selected port stays selected even when it vanished; none selected takes the first; an empty
 // list clears the selection.

@@ -55,6 +55,7 @@ public:
     // post_init without the event loop, for tests that drive the loop themselves.
     void prepare_event_loop();
 
+    // Fills the port list and shows no_kit_label while the list offers no kit.
     void get_com_ports();
     std::filesystem::path get_config_folder() const;
     // Saves the write tab's settings, then destroys the window.
@@ -144,7 +145,8 @@ public:
     // Read tab (read_tab.cpp).
     void read_tab_init(vyri2c::Value& top_frames, const vyri2c::List& frame_configs);
     void read_all_registers();
-    // Reads the chip when regs is absent, else shows those bytes.
+    // Reads the chip when regs is absent, else shows those bytes; read_source_label says which
+    // read it was, and the caller where given bytes come from.
     virtual void read_display_registers(std::optional<std::vector<int>> regs = std::nullopt);
     void simulate_read();
     void read_silicon_version();
@@ -175,6 +177,8 @@ public:
     StringVar comp_port_var;
     QWidget* top_frame = nullptr;
     ChoiceBox* com_port_cb = nullptr;
+    // Beside the port list while it offers no kit: what to do.
+    QLabel* no_kit_label = nullptr;
     AutoresizedNotebook* notebook = nullptr;
     QPushButton* about_btn = nullptr;
     // The chip's configuration controller, made afresh for each action.
@@ -184,6 +188,8 @@ public:
     std::vector<std::unique_ptr<ConfigFrame>> config_frames_raw_write;
     std::vector<std::unique_ptr<ConfigFrame>> config_frames_raw_read;
     QLabel* loaded_yaml_label = nullptr;
+    // Above the read tab's fields: where their values come from.
+    QLabel* read_source_label = nullptr;
     QLabel* warning_info = nullptr;
     bool reset_sto_elmt_cfg = false;
     // Absent until the first read; then the bytes read, or nothing after a failed read.
