@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <span>
 #include <sstream>
 #include <string>
@@ -184,6 +185,11 @@ TEST(VyrctlMonitor, PrintsOneLinePerWindowAndGivesTheChipItsRegistersBack) {
                                        passes.size(), passes.size())),
               std::string::npos)
         << summary;
+    // Three significant digits with an SI prefix, as the charts window's ledger shows them.
+    const std::string figure = R"(([1-9][0-9]{2}|[1-9][0-9]\.[0-9]|[1-9]\.[0-9]{2}) (p|n|µ|m)?)";
+    const std::regex si_line("\n  SRC1 +" + figure + "J, average " + figure + "W\n");
+    EXPECT_TRUE(std::regex_search(summary, si_line)) << summary;
+    EXPECT_TRUE(std::regex_search(summary, std::regex(R"(\n  storage +[0-9.]+ V to [0-9.]+ V\n)"))) << summary;
 }
 
 // The chip limits the charging current of an overdischarged storage and its monitor flags every
@@ -252,6 +258,7 @@ TEST(VyrctlMonitor, LogsEachWindowAfterTheFirstWithTheConfigurationBeside) {
         EXPECT_EQ(summary["windows"]["received"], passes.size());
         EXPECT_EQ(summary["windows"]["monitor_errors"], 0);
         EXPECT_GT(summary["channels"]["SRC1"]["energy_j"].get<double>(), 0.0);
+        EXPECT_TRUE(summary["channels"]["SRC1"]["average_w"].is_number_float()) << "plain numbers, not texts";
 
         const auto config = lines_of(read_file(base + "_config.txt"));
         ASSERT_GE(config.size(), 10u);

@@ -89,7 +89,8 @@ Output on stdout: a header line, then one line per window, columns separated by 
   TEMP_C         thermistor temperature, degrees Celsius
 Powers and energies are in engineering form, 12.35E-6 for 12.35 uW, which reads as a
 number in most languages; 0 until there is one (energies from the second window on).
-The run's summary follows, also when the kit is lost.
+The run's summary follows, also when the kit is lost, with SI prefixes as the window's
+ledger shows it (10.1 mJ, average 1.03 mW); BASE_summary.json holds plain numbers.
 
 Scale factors, charge current and thermistor values default to those the window saved
 (config_monitoring.yaml in its configuration folder), else to the window's defaults.
