@@ -67,6 +67,8 @@ void add_options(CLI::App& app, Settings& s) {
         ->check(whole_number(std::numeric_limits<std::uint64_t>::max()))
         ->capture_default_str();
     app.add_option("--speed", s.kit.speed, "Model seconds per real second")->check(positive_number())->capture_default_str();
+    app.add_flag("--steady", s.kit.model.steady,
+                 "Hold light, generator voltage and temperature at their means, without drift or noise");
     app.add_flag("--line-rate", s.kit.line_rate, "Take 10/9600 s per byte, as at 9600 baud");
     app.add_flag("--trace", s.trace, "Log every bridge frame and its reply on standard error");
     app.add_flag("--mute", s.kit.faults.mute, "Fault: the bridge sends no reply");

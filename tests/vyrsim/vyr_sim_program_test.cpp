@@ -185,3 +185,21 @@ TEST(VyrSimProgram, TheChipFaultOptionsReachTheKit) {
         EXPECT_EQ(kit.exchange(read_pn0, 1), Bytes{'1'});
     }
 }
+
+// At 200 model seconds per second, one second moves the drifting temperature by several degrees;
+// --steady holds it.
+TEST(VyrSimProgram, SteadyHoldsTheTemperature) {
+    const Bytes read_temp{'S', 0xA2, 0x01, 40, 'S', 0xA3, 0x01, 'P'};  // TEMP (40)
+    for (const bool steady : {true, false}) {
+        SCOPED_TRACE(steady ? "--steady" : "drifting");
+        std::vector<std::string> options{"--speed", "200"};
+        if (steady) options.push_back("--steady");
+        ServedKit kit(options);
+        ASSERT_TRUE(kit.port_open());
+        const auto before = kit.exchange(read_temp, 1);
+        ::usleep(1'000'000);
+        const auto after = kit.exchange(read_temp, 1);
+        ASSERT_EQ(before.size(), 1u);
+        EXPECT_EQ(before == after, steady) << int(before[0]) << " then " << (after.empty() ? -1 : int(after[0]));
+    }
+}

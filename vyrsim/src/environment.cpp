@@ -26,6 +26,7 @@ Environment::Environment(std::uint64_t seed, const ModelParams& params)
       charger_offset_s_(params.charger_period_s * uniform(seed, PHASES, 3)) {}
 
 double Environment::light(double t_s) const {
+    if (p_.steady) return std::clamp(p_.light_mean, 0.02, 1.0);
     const double level = p_.light_mean + p_.light_swing * wave(t_s, p_.light_period_s, light_phase_) +
                          p_.light_noise * smooth_noise(seed_, LIGHT_NOISE, t_s / 7.0);
     return std::clamp(level, 0.02, 1.0);
@@ -39,12 +40,14 @@ double Environment::pv_open_circuit_v(double t_s) const {
 double Environment::pv_short_circuit_a(double t_s) const { return p_.pv_isc_max_a * light(t_s); }
 
 double Environment::teg_open_circuit_v(double t_s) const {
+    if (p_.steady) return std::max(p_.teg_voc_mean_v, 0.0);
     const double v = p_.teg_voc_mean_v + p_.teg_voc_swing_v * wave(t_s, p_.teg_period_s, teg_phase_) +
                      0.05 * smooth_noise(seed_, TEG_NOISE, t_s / 11.0);
     return std::max(v, 0.0);
 }
 
 double Environment::temperature_c(double t_s) const {
+    if (p_.steady) return p_.temperature_mean_c;
     return p_.temperature_mean_c +
            p_.temperature_swing_c * wave(t_s, p_.temperature_period_s, temperature_phase_);
 }

@@ -9,6 +9,10 @@ namespace vyrsim {
 
 // The defaults are the documented simulated kit; tests change them to provoke states.
 struct ModelParams {
+    // Light, generator voltage and temperature held at their means, without drift or noise, so
+    // that a setting measured at different times gives the same powers (characterisation runs).
+    bool steady = false;
+
     // Photovoltaic cell on SRC1: I = Isc * (1 - (V / Voc)^n), maximum power near 79 % of Voc.
     double pv_voc_max_v = 2.4;
     double pv_isc_max_a = 2.5e-3;
