@@ -106,6 +106,7 @@ int run_app(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     add_write_command(app, ctx);
     add_sweep_command(app, ctx);
     add_monitor_command(app, ctx);
+    add_characterise_command(app, ctx);
     add_dump_command(app, ctx);
     add_set_command(app, ctx);
     add_diff_command(app, ctx);

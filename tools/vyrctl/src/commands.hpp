@@ -19,6 +19,7 @@ void add_image_command(CLI::App& app, Context& ctx);
 void add_write_command(CLI::App& app, Context& ctx);
 void add_sweep_command(CLI::App& app, Context& ctx);
 void add_monitor_command(CLI::App& app, Context& ctx);
+void add_characterise_command(CLI::App& app, Context& ctx);
 void add_dump_command(CLI::App& app, Context& ctx);
 void add_set_command(CLI::App& app, Context& ctx);
 void add_diff_command(CLI::App& app, Context& ctx);
