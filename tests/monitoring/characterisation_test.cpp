@@ -168,6 +168,63 @@ TEST(Characterisation, AStopMidDwellRestoresAndKeepsTheFinishedCombinations) {
     EXPECT_EQ(held(sim), before);
 }
 
+TEST(Characterisation, OnASteadyKitTheSourcesRankAsTheirCurvesPeak) {
+    vyrsim::KitOptions steady;
+    steady.model.steady = true;
+    const struct {
+        const char* key;
+        vyri2c::List ratios;
+        Metric metric;
+        // The first places, best first.
+        std::vector<std::int64_t> ranking;
+    } cases[] = {
+        // The cell's x(1 - x^10) peaks at 78.7 % of its open-circuit voltage.
+        {"SRC1_MPPT_RATIO", {35, 50, 65, 70, 75, 80, 85}, Metric::SRC1, {80, 75, 85, 70, 65, 50, 35}},
+        // The generator's power peaks at half its open-circuit voltage (35 and 65 % tie).
+        {"SRC2_MPPT_RATIO", {35, 50, 65, 70}, Metric::SRC2, {50}},
+    };
+    for (const auto& c : cases) {
+        SimBench sim(steady);
+        CharacterisationSettings settings;
+        settings.windows = 5;
+        settings.metric = c.metric;
+        const auto plan = plan_of(sweep_with({{c.key, c.ratios}, {"BUCK_VLOAD", 1.8}}), settings);
+        const auto outcome = run_characterisation(plan, sim.bridge, chip(), *sim.clock, inputs());
+        ASSERT_EQ(outcome.end, End::DONE) << outcome.failure;
+        std::vector<std::int64_t> ranking;
+        for (std::size_t i : ranked_rows(outcome.rows, c.metric)) {
+            EXPECT_TRUE(outcome.rows[i].valid()) << c.key << " " << outcome.rows[i].swept.front().str();
+            ranking.push_back(outcome.rows[i].swept.front().as_int());
+        }
+        ranking.resize(c.ranking.size());
+        EXPECT_EQ(ranking, c.ranking) << c.key;
+        EXPECT_EQ(*best_row(outcome.rows, c.metric), ranked_rows(outcome.rows, c.metric).front());
+    }
+}
+
+TEST(Characterisation, RepeatedRoundsAverageEachCombination) {
+    vyrsim::KitOptions steady;
+    steady.model.steady = true;
+    SimBench sim(steady);
+    CharacterisationSettings settings;
+    settings.windows = 3;
+    settings.repeat = 2;
+    const auto plan = plan_of(sweep_with({{"SRC1_MPPT_RATIO", vyri2c::List{50, 80}}}), settings);
+    std::vector<std::int64_t> order;
+    CharacterisationHooks hooks;
+    hooks.combination_done = [&](const CombinationRow& row, std::uint64_t, std::uint64_t total, double) {
+        order.push_back(row.swept.front().as_int());
+        EXPECT_EQ(total, 4u);
+    };
+    const auto outcome = run_characterisation(plan, sim.bridge, chip(), *sim.clock, inputs(), hooks);
+    ASSERT_EQ(outcome.end, End::DONE) << outcome.failure;
+    // The second round runs backwards, so that a drift favours neither end.
+    EXPECT_EQ(order, (std::vector<std::int64_t>{50, 80, 80, 50}));
+    ASSERT_EQ(outcome.rows.size(), 2u);
+    for (const auto& row : outcome.rows) EXPECT_EQ(row.windows_received, 6);
+    EXPECT_GT(outcome.rows[1].metric(Metric::SRC1), outcome.rows[0].metric(Metric::SRC1));
+}
+
 TEST(Characterisation, TheCheckRefusesWhatTheRunCannotMeasure) {
     const struct {
         vyri2c::Value sweep;
