@@ -1,5 +1,6 @@
 #include <QAccessible>
 #include <QGridLayout>
+#include <QLabel>
 #include <QTabBar>
 #include <QTest>
 
@@ -39,6 +40,28 @@ private slots:
 
         gui.notebook->setCurrentIndex(0);
         QTRY_COMPARE(gui.size(), large);
+    }
+
+    void a_page_whose_height_follows_its_width_counts_only_while_selected() {
+        gui_test::enter_test_folder();
+        auto window = gui_test::make_window();
+        auto& gui = *window.gui;
+        auto* tall = new QWidget;
+        auto* note = new QLabel(QString("A note that wraps over many lines. ").repeated(40), tall);
+        note->setWordWrap(true);
+        (new QGridLayout(tall))->addWidget(note);
+        gui.notebook->addTab(page_of_size(300, 100), "Small");
+        gui.notebook->addTab(tall, "Tall");
+        gui.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&gui));
+        QTRY_VERIFY(gui.height() < 250);
+
+        gui.notebook->setCurrentIndex(1);
+        QTRY_VERIFY(note->height() >= note->heightForWidth(note->width()));
+        QVERIFY(gui.height() > 250);
+
+        gui.notebook->setCurrentIndex(0);
+        QTRY_VERIFY(gui.height() < 250);
     }
 
     void dimensions_are_updated_on_demand() {

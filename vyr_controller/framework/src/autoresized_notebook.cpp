@@ -9,6 +9,16 @@
 
 namespace vyr_framework {
 
+namespace {
+
+// A page with wrapped text needs more height at its width than its hint says.
+QSize at_its_width(const QWidget& page, QSize hint) {
+    if (page.hasHeightForWidth()) hint.setHeight(qMax(hint.height(), page.heightForWidth(hint.width())));
+    return hint;
+}
+
+}  // namespace
+
 AutoresizedNotebook::AutoresizedNotebook(QWidget* parent) : QTabWidget(parent) {
     // A tab locked by a run is heard as locked, as it is drawn.
     report_tab_states(*tabBar());
@@ -17,12 +27,12 @@ AutoresizedNotebook::AutoresizedNotebook(QWidget* parent) : QTabWidget(parent) {
 
 QSize AutoresizedNotebook::sizeHint() const {
     const QWidget* page = currentWidget();
-    return size_for(page ? page->sizeHint().expandedTo(page->minimumSizeHint()) : QSize(0, 0));
+    return size_for(page ? at_its_width(*page, page->sizeHint().expandedTo(page->minimumSizeHint())) : QSize(0, 0));
 }
 
 QSize AutoresizedNotebook::minimumSizeHint() const {
     const QWidget* page = currentWidget();
-    return size_for(page ? page->minimumSizeHint() : QSize(0, 0));
+    return size_for(page ? at_its_width(*page, page->minimumSizeHint()) : QSize(0, 0));
 }
 
 void AutoresizedNotebook::fit_selected_page() {

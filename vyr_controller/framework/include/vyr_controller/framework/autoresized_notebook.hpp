@@ -11,6 +11,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The size hints already hold the height the selected page needs at its width; QTabWidget's
+    // height for a width is that of its tallest page, selected or not.
+    bool hasHeightForWidth() const override { return false; }
     // Asks the window to fit the selected page again.
     void fit_selected_page();
 
