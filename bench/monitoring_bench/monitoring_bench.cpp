@@ -1,12 +1,18 @@
-// The monitoring run's two budgets: one interrupt pass under 1 ms of CPU time, and no APM window
-// missed by the loop over 10 minutes against the simulated kit.
+// The monitoring run's budgets: one interrupt pass under 1 ms of CPU time, no APM window missed by
+// the loop over 10 minutes against the simulated kit, and a characterisation's own time per
+// combination (write, read-back, set-up put back) under 350 ms at 9600 baud.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "register_file_driver.hpp"
+#include "source_tree.hpp"
+#include "vyr_monitoring/characterisation_run.hpp"
+#include "vyri2c/yaml/yaml_reader.hpp"
 #include "vyr_monitoring/chip_setup.hpp"
 #include "vyr_monitoring/data_logging_record.hpp"
 #include "vyr_monitoring/interrupt_pass.hpp"
@@ -98,5 +104,48 @@ void BM_TenMinuteRunOnKit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TenMinuteRunOnKit)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A seven-combination characterisation in virtual time at the kit's byte times: the run's own time
+// per combination, from its image's write to the set-up put back (read-back and pause included).
+void BM_CharacterisationOverhead(benchmark::State& state) {
+    vyri2c::Value sweep = vyri2c::read_yaml_file(fixtures::source_file("examples/config_reset.yaml"));
+    for (auto& entry : sweep.as_map())
+        if (entry.key.str() == "SRC1_MPPT_RATIO") entry.value = vyri2c::List{35, 50, 65, 70, 75, 80, 85};
+    CharacterisationSettings settings;
+    settings.windows = 5;
+    settings.settle_s = 1.0;
+    const auto plan = *check_characterisation(sweep, {}, settings).plan;
+    CharacterisationInputs inputs;
+    inputs.pass.alpha_texts = {"1e-9", "1e-9", "1e-9"};
+    inputs.formats = panel_formats();
+    for (auto _ : state) {
+        vyrsim::KitOptions options;
+        options.line_rate = true;
+        options.max_catch_up.reset();
+        auto clock = std::make_shared<vyri2c::VirtualClock>();
+        auto kit = std::make_shared<vyrsim::Kit>(clock, options);
+        vyri2c::SC18IM704PWJ bridge(chip().I2C_ADDR(), std::make_unique<vyrsim::SimLink>(kit));
+        // Each combination starts with its image's burst (S, address, 50 bytes) and ends its set-up
+        // with CTRL 1 on its own; settle and windows follow.
+        const int ctrl = chip().REG()["CTRL"].address;
+        std::vector<vyri2c::Nanos> bursts;
+        std::vector<vyri2c::Nanos> loads;
+        kit->set_frame_observer([&](std::span<const std::uint8_t> frame, auto) {
+            if (frame.size() > 50 && frame[0] == 'S' && frame[2] == 50) bursts.push_back(clock->now());
+            if (frame.size() == 6 && frame[0] == 'S' && frame[2] == 2 && frame[3] == ctrl && frame[4] == 1)
+                loads.push_back(clock->now());
+        });
+        benchmark::DoNotOptimize(run_characterisation(plan, bridge, chip(), *clock, inputs));
+        // The run's first CTRL write ends its own set-up, before the first combination; the last
+        // burst and CTRL write are the restore's.
+        const std::size_t combinations = bursts.size() - 1;
+        double overhead_s = 0;
+        for (std::size_t i = 0; i < combinations; ++i)
+            overhead_s += std::chrono::duration<double>(loads.at(i + 1) - bursts[i]).count();
+        state.counters["overhead_ms_per_combination"] = overhead_s * 1000 / static_cast<double>(combinations);
+        state.counters["combinations"] = static_cast<double>(combinations);
+    }
+}
+BENCHMARK(BM_CharacterisationOverhead)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
