@@ -2,15 +2,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config_variant.hpp"
 #include "simulator_process.hpp"
 #include "vyrctl_runner.hpp"
+#include "vyri2c/core/clock.hpp"
+#include "vyrserial/ports.hpp"
+#include "vyrsim/kit.hpp"
+#include "vyrsim/sim_link.hpp"
 
 // The chip as text on the simulated kit: read --decode, dump, set and verify. Each test has a kit
 // of its own at its power-on values (its own configuration folder holds the kit's state).
@@ -316,9 +325,24 @@ TEST(VyrctlVerify, TellsWhetherTheChipHoldsTheFileInSettings) {
     ASSERT_EQ(run_vyrctl({"set", "--port", "SIM", "VOVDIS", "0x06"}).status, 0);
     const auto differs = run_vyrctl({"verify", "--port", "SIM", custom});
     EXPECT_EQ(differs.status, 3) << differs.err;
-    EXPECT_EQ(differs.out, "The chip differs from " + custom +
-                               ", as writing the file and reading it back would show:\n"
-                               "  VOVDIS: wrote 2.906 V (2.9 in the file), read back 2.513 V (0x1B / 0x06)\n");
+    EXPECT_EQ(differs.out, "The chip does not hold what " + custom + " asks:\n"
+                           "  VOVDIS: the file asks 2.9 V (2.906 V as the chip stores it), the chip holds 2.513 V "
+                           "(0x1B / 0x06)\n");
+
+    // A mode, a value the chip stores as the file gives it, and bits that no setting shows.
+    // The keys of the MPPT branch, which the file does not select, are not told.
+    const int src2regu1 = hex_list(run_vyrctl({"read", "--port", "SIM", "--start", "4", "--count", "1"}).out).at(0);
+    ASSERT_EQ(run_vyrctl({"set", "--port", "SIM", "VOVDIS", "0x1B", "SRC1REGU0", "0x01", "SRC1REGU1", "0xEC",
+                          "SRC2REGU1", std::to_string(src2regu1 | 0xE0)})
+                  .status,
+              0);
+    const auto others = run_vyrctl({"verify", "--port", "SIM", custom});
+    EXPECT_EQ(others.status, 3) << others.err;
+    EXPECT_EQ(others.out, "The chip does not hold what " + custom + " asks:\n"
+                          "  SRC1_MODE: the file asks Constant Voltage, the chip holds MPPT (0x02 / 0x01)\n"
+                          "  SRC1_LVL: the file asks 1.200 V, the chip holds 1.185 V (0x02 0x0C / 0x01 0xEC)\n"
+                          "  SRC2REGU1 (0x04): the file's image has " + hex_byte(src2regu1) + ", the chip holds " +
+                          hex_byte(src2regu1 | 0xE0) + "\n");
 }
 
 TEST(VyrctlVerify, ARefusedFileExitsTwoBeforeThePortIsOpenedAndAMissingKitOne) {
@@ -326,7 +350,7 @@ TEST(VyrctlVerify, ARefusedFileExitsTwoBeforeThePortIsOpenedAndAMissingKitOne) {
     const std::string missing = fixtures::test_file("missing.yaml");
     const std::string not_connected =
         "Could not write/read VYR registers.\nIs the EVK connected to the USB to I2C converter ?\n"
-        "No such port: /dev/no-such-port-here.\n";
+        "No such port: /dev/no-such-port-here. " + fixtures::kit_ports_hint() + "\n";
     struct Case {
         std::string file;
         int status;
@@ -361,11 +385,14 @@ TEST(VyrctlReadDecode, ShowsEachRegisterWithTheSettingsItHolds) {
         "0x0D  TEMPCOLDCH   0x",
         "      TEMP_COLD_CHARGE            -0.0 °C\n",
         "      APM_MODE                    Power\n",
-        "      IRQ_APMDONE_ENABLE          True\n",
+        // On/off settings in the panel's words, flags as set or clear.
+        "      IRQ_APMDONE_ENABLE          Enable\n",
+        "      IRQ_APMERR_ENABLE           Disable\n",
         "0x17  CTRL         0x",
         // The part number at its own addresses, not the bytes after 0x2B.
-        "0xE0  PN0          0x31\n0xE1  PN1          0x34\n0xE2  PN2          0x36\n0xE3  PN3          0x38\n"
-        "0xE4  PN4          0x35\n",
+        "0xE0  PN0          0x31\n"
+        "      PART_NUMBER                 VYR58641B  (PN0 + PN1 + PN2 + PN3 + PN4)\n"
+        "0xE1  PN1          0x34\n0xE2  PN2          0x36\n0xE3  PN3          0x38\n0xE4  PN4          0x35\n",
     };
     for (const auto& excerpt : excerpts) EXPECT_NE(read.out.find(excerpt), std::string::npos) << excerpt;
     EXPECT_EQ(read.out.find("SRC1_LVL"), read.out.rfind("SRC1_LVL")) << "a setting of two registers comes once";
@@ -400,6 +427,7 @@ TEST(VyrctlReadDecode, TheJsonObjectHoldsTheSameAsTheLines) {
     EXPECT_EQ(settings.at("APM_MODE").at("value"), "power");
     EXPECT_EQ(settings.at("APM_MODE").at("shown"), "Power");
     EXPECT_EQ(settings.at("IRQ_APMDONE_ENABLE").at("value"), true);
+    EXPECT_EQ(settings.at("IRQ_APMDONE_ENABLE").at("shown"), "Enable");
     EXPECT_EQ(settings.at("IRQ_APMDONE_ENABLE").at("unit"), "");
     EXPECT_EQ(registers.at(1).at("settings"), nlohmann::json::parse(R"(["SRC1_MODE", "SRC1_LVL", "SRC1_MPPT_RATIO"])"));
 }
@@ -419,4 +447,125 @@ TEST(VyrctlReadDecode, OptionsOfTheOtherFormAreRefused) {
         EXPECT_EQ(read.err, message + help);
         EXPECT_EQ(read.out, "");
     }
+}
+
+namespace {
+
+// The simulated kit on a virtual clock that stands still, holding the given registers: its
+// measurements and flags stay as given while they are read.
+struct StillKit {
+    std::shared_ptr<vyri2c::VirtualClock> clock = std::make_shared<vyri2c::VirtualClock>();
+    std::shared_ptr<vyrsim::Kit> kit = std::make_shared<vyrsim::Kit>(clock);
+    vyri2c::PortCatalogue ports = vyrserial::port_catalogue();
+
+    explicit StillKit(const std::vector<std::pair<int, int>>& registers) {
+        vyrsim::KitState state = kit->state();
+        for (const auto& [address, value] : registers)
+            state.chip.registers[static_cast<std::size_t>(address)] = static_cast<std::uint8_t>(value);
+        kit->restore(state, vyri2c::Nanos{0});
+        vyrsim::add_simulated_kit(ports, kit);
+    }
+
+    fixtures::Outcome read(std::vector<std::string> options) {
+        std::vector<std::string> args{"read", "--port", "SIM", "--decode"};
+        args.insert(args.end(), options.begin(), options.end());
+        return run_vyrctl(args, ports, *clock);
+    }
+};
+
+// Source 1's monitor result bytes 0x10, 0x00, 0x18: 16 << 3 = 128 in power format, 0x180010 as a
+// counter.
+const std::vector<std::pair<int, int>> READINGS = {
+    {0x28, 80},    // TEMP: 25 degC with the kit's thermistor network
+    {0x18, 0x81},  // IRQFLG0: I2CRDY and CHG5VCONN
+    {0x19, 0xC0},  // IRQFLG1: APMDONE and APMERR
+    {0x27, 0x41},  // APMERR: source 1 overflow, 5 V charger current limited
+    {0x1C, 0x10}, {0x1D, 0x00}, {0x1E, 0x18},
+};
+
+}  // namespace
+
+TEST(VyrctlReadDecode, DecodesTheTemperatureAndTheFlagsBitByBitByName) {
+    auto power_mode = READINGS;
+    power_mode.emplace_back(0x13, 0x10);
+    StillKit kit(power_mode);
+    const auto json = kit.read({"--format", "json", "--alpha-src1", "0.5"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.err, "");
+    const auto document = nlohmann::json::parse(json.out);
+    const auto& settings = document.at("settings");
+
+    const auto& temperature = settings.at("TEMPDATA");
+    EXPECT_NEAR(temperature.at("value").get<double>(), 25.0, 1e-9);
+    EXPECT_EQ(temperature.at("shown"), "25.0");
+    EXPECT_EQ(temperature.at("unit"), "°C");
+    EXPECT_EQ(temperature.at("registers"), nlohmann::json::parse(R"(["TEMP"])"));
+
+    // Each flag is its bit of the register read; the model may raise others than those given.
+    std::map<std::string, int> held;
+    for (const auto& reg : document.at("registers"))
+        held[reg.at("name").get<std::string>()] = reg.at("value").get<int>();
+    EXPECT_EQ(held["IRQFLG0"], 0x81);
+    EXPECT_EQ(held["IRQFLG1"] & 0xC0, 0xC0);
+    EXPECT_EQ(held["APMERR"], 0x41);
+    struct FlagBit {
+        const char* key;
+        const char* reg;
+        int bit;
+    };
+    const FlagBit flags[] = {
+        {"IRQ_I2CRDY_FLAG", "IRQFLG0", 0},        {"IRQ_VOVDIS_FLAG", "IRQFLG0", 1},
+        {"IRQ_CHG5VCONN_FLAG", "IRQFLG0", 7},     {"IRQ_SRC1MPPTSTART_FLAG", "IRQFLG1", 0},
+        {"IRQ_TEMPDONE_FLAG", "IRQFLG1", 5},      {"IRQ_APMDONE_FLAG", "IRQFLG1", 6},
+        {"IRQ_APMERR_FLAG", "IRQFLG1", 7},        {"APMERR_SRC1_OVERFLOW", "APMERR", 0},
+        {"APMERR_SRC1_INVALID", "APMERR", 1},     {"APMERR_LOAD_INVALID", "APMERR", 5},
+        {"APMERR_CHG5V_LIMITED", "APMERR", 6},    {"STATUS_CHARGE_READY", "STATUS0", 1},
+    };
+    for (const auto& flag : flags) {
+        const bool set = (held[flag.reg] >> flag.bit) & 1;
+        EXPECT_EQ(settings.at(flag.key).at("shown"), set ? "set" : "clear") << flag.key;
+        EXPECT_EQ(settings.at(flag.key).at("registers"), nlohmann::json::array({flag.reg})) << flag.key;
+    }
+    // Scripts get the decoders' own results.
+    EXPECT_EQ(settings.at("IRQ_APMDONE_FLAG").at("value"), true);
+    EXPECT_EQ(settings.at("APMERR_SRC1_OVERFLOW").at("value"), 1);
+
+    // Power format, in watts with the channel's scale factor only.
+    EXPECT_EQ(settings.at("APM_SRC1_RAW").at("value"), 128);
+    EXPECT_EQ(settings.at("APM_SRC1_W").at("value"), 64.0);
+    EXPECT_EQ(settings.at("APM_SRC1_W").at("unit"), "W");
+    EXPECT_FALSE(settings.contains("APM_SRC2_W"));
+    EXPECT_EQ(settings.at("PART_NUMBER").at("value"), "VYR58641B");
+
+    // The text lines say the same. The flags were cleared by the first read, and come back as given.
+    StillKit again(power_mode);
+    const auto lines = again.read({});
+    ASSERT_EQ(lines.status, 0) << lines.err;
+    for (const char* excerpt : {"0x18  IRQFLG0      0x81\n      IRQ_I2CRDY_FLAG             set\n",
+                                "      IRQ_CHG5VCONN_FLAG          set\n0x19  IRQFLG1      0x",
+                                "0x28  TEMP         0x50\n      TEMPDATA                    25.0 °C\n",
+                                "      APM_SRC1_RAW                128  (APM0SRC1 + APM1SRC1 + APM2SRC1)\n"})
+        EXPECT_NE(lines.out.find(excerpt), std::string::npos) << excerpt << lines.out;
+
+    // Another thermistor network, another temperature of the same code.
+    StillKit ntc(power_mode);
+    const auto other = ntc.read({"--format", "json", "--rth0", "4700", "--beta", "3950"});
+    ASSERT_EQ(other.status, 0) << other.err;
+    const double t = nlohmann::json::parse(other.out).at("settings").at("TEMPDATA").at("value");
+    EXPECT_NEAR(t, 1.0 / (std::log(22000.0 * 80 / 176 / 4700) / 3950 + 1 / 298.15) - 273.15, 1e-9);
+}
+
+TEST(VyrctlReadDecode, TheMonitorsResultsFollowItsModeAndAScaleFactorWithoutWattsIsTold) {
+    StillKit kit(READINGS);  // APM 0x00: counter mode
+    const auto json = kit.read({"--format", "json", "--alpha-src1", "0.5"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.err, "warning: --alpha-src1 gives no watts: the chip's power monitor is in counter mode\n");
+    const auto settings = nlohmann::json::parse(json.out).at("settings");
+    EXPECT_EQ(settings.at("APM_SRC1_RAW").at("value"), 0x180010);
+    EXPECT_EQ(settings.at("APM_SRC1_RAW").at("label"), "Source 1 monitor result, counter");
+    EXPECT_FALSE(settings.contains("APM_SRC1_W"));
+
+    const auto burst = run_vyrctl({"read", "--port", "SIM", "--alpha-load", "1"});
+    EXPECT_EQ(burst.status, 2);
+    EXPECT_EQ(burst.err.rfind("--alpha-load applies only with --decode\n", 0), 0u) << burst.err;
 }

@@ -10,6 +10,9 @@
 #include "scoped_locale.hpp"
 #include "source_tree.hpp"
 #include "vyrctl_runner.hpp"
+#include "vyri2c/bridges/connection_failure.hpp"
+#include "vyri2c/bridges/port_catalogue.hpp"
+#include "vyri2c/core/clock.hpp"
 #include "vyri2c/core/version.hpp"
 
 namespace {
@@ -19,6 +22,11 @@ using fixtures::run_vyrctl;
 
 const char* NOT_CONNECTED =
     "Could not write/read VYR registers.\nIs the EVK connected to the USB to I2C converter ?\n";
+
+// A port name that names nothing, with the kit's ports that would do.
+std::string missing_port(const std::string& name) {
+    return std::string(NOT_CONNECTED) + "No such port: /dev/" + name + ". " + fixtures::kit_ports_hint() + "\n";
+}
 
 }  // namespace
 
@@ -141,6 +149,41 @@ TEST(VyrctlPorts, FindingNoKitSaysSoWithAHint) {
     }
 }
 
+TEST(VyrctlPorts, AWrongPortNameGetsTheKitPortsThatPortsLists) {
+    const vyri2c::PortInfo kit{"ttyUSB7", vyri2c::KIT_VENDOR_ID, vyri2c::KIT_PRODUCT_ID, ""};
+    const vyri2c::PortInfo other{"ttyS0", std::nullopt, std::nullopt, ""};
+    const std::string all = " ('vyrctl ports --all' lists every port).";
+    struct Case {
+        std::vector<vyri2c::PortInfo> serial;
+        bool simulated_kit;
+        std::string hint;
+    };
+    const Case cases[] = {
+        {{other, kit}, true, "Kit ports found: ttyUSB7, SIM" + all},
+        {{kit}, false, "Kit ports found: ttyUSB7" + all},
+        {{other}, false, "No kit port found: plug in the kit's USB-serial converter (0403:6001)" + all},
+    };
+    for (const auto& c : cases) {
+        vyri2c::PortCatalogue ports([&c] { return c.serial; },
+                                    [](const std::string& path) -> std::unique_ptr<vyri2c::SerialLink> {
+                                        // The busy port is there; any other is not.
+                                        if (path == "/dev/ttyUSB7")
+                                            throw vyri2c::SerialPortError("busy", vyri2c::port_busy(path), false);
+                                        throw vyri2c::SerialPortError("missing", vyri2c::no_such_port(path));
+                                    });
+        if (c.simulated_kit)
+            ports.add_link({"SIM", std::nullopt, std::nullopt, ""},
+                           [] { return std::unique_ptr<vyri2c::SerialLink>(); });
+        auto clock = vyri2c::real_clock();
+        const auto missing = run_vyrctl({"read", "--port", "COM3"}, ports, *clock);
+        EXPECT_EQ(missing.status, 1);
+        EXPECT_EQ(missing.err, std::string(NOT_CONNECTED) + "No such port: /dev/COM3. " + c.hint + "\n");
+        // Only a port that is not there gets the list.
+        const auto busy = run_vyrctl({"write", "--port", "ttyUSB7", fixtures::example_config()}, ports, *clock);
+        EXPECT_EQ(busy.err, "Port /dev/ttyUSB7 is busy: another program is using it.\n");
+    }
+}
+
 TEST(VyrctlOptions, NumbersOutOfRangeNameTheirRangeInPlainWords) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"read", "--port", "SIM", "--count", "300"}, "--count: '300' is not a whole number from 1 to 255\n"},
@@ -238,7 +281,7 @@ TEST(VyrctlRead, ReadsTheSimulatedKitAndReportsAMissingPort) {
     auto missing = run_vyrctl({"read", "--port", "no-such-port-here"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(missing.err, std::string(NOT_CONNECTED) + "No such port: /dev/no-such-port-here.\n");
+    EXPECT_EQ(missing.err, missing_port("no-such-port-here"));
 }
 
 TEST(VyrctlRead, OtherBridgesFailWithOneLine) {
@@ -283,13 +326,13 @@ TEST(VyrctlImage, ConvertsTheExampleAndReportsFailingConfigurations) {
 }
 
 TEST(VyrctlWrite, WritesTheImageAndSweepsOnTheSimulatedKit) {
-    auto written = run_vyrctl({"write", "--port", "SIM", config_variant({{"VOVDIS", "2.9"}})});
+    auto written = run_vyrctl({"write", "--port", "SIM", config_variant({{"VOVDIS", "2.5"}})});
     EXPECT_EQ(written.status, 0) << written.err;
     EXPECT_EQ(written.out, "Registers written successfully.\n");
 
     auto missing = run_vyrctl({"write", "--port", "no-such-port-here", example_config()});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, std::string(NOT_CONNECTED) + "No such port: /dev/no-such-port-here.\n");
+    EXPECT_EQ(missing.err, missing_port("no-such-port-here"));
 
     auto sweep = run_vyrctl({"sweep", "--port", "SIM", config_variant({{"SRC1_LOW", "[0.113, 0.3]"}})}, "\n\n");
     EXPECT_EQ(sweep.status, 0) << sweep.err;

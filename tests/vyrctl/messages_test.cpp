@@ -80,14 +80,15 @@ TEST(VyrctlMessages, ARefusedConfigurationIsOneLineInEveryCommandAndOpensNoPort)
 
 TEST(VyrctlMessages, WarningsGoToStderrAndTheCommandGoesOn) {
     std::string file = edited_file({{"SRC2_MODE", "\"Constant voltage\""},
-                                    {"VCHRDY", "3.8"},
+                                    {"TEMP_HOT_CHARGE", "10"},
+                                    {"TEMP_COLD_CHARGE", "20"},
+                                    {"VOVDIS", "2.5"},
                                     {"FUTURE_KEY", "1"}});
     const std::string warnings =
         "warning: unknown key FUTURE_KEY is ignored\n"
         "warning: SRC2_MODE: Constant voltage is not \"Constant Voltage\", \"MPPT\" or \"ZMPP\"; it is taken as MPPT\n"
-        "warning: Vchrdy should be at least 100mV below Vovch\n"
-        "         It is forbidden to have Vchrdy superior or even equal to Vovch.\n"
-        "note: VCHRDY 3.8 V is stored as 3.806 V\n";
+        "warning: TEMP_HOT_CHARGE: 10 is below TEMP_COLD_CHARGE: 20; no temperature is within these limits\n"
+        "note: VOVDIS 2.5 V is stored as 2.494 V\n";
 
     auto image = run_vyrctl({"image", file});
     EXPECT_EQ(image.status, 0);
@@ -98,6 +99,86 @@ TEST(VyrctlMessages, WarningsGoToStderrAndTheCommandGoesOn) {
     EXPECT_EQ(written.status, 0);
     EXPECT_EQ(written.err, warnings);
     EXPECT_EQ(written.out, "Registers written successfully.\n");
+}
+
+namespace {
+
+// The register's byte on the simulated kit.
+std::string sim_register(int address) {
+    return run_vyrctl({"read", "--port", "SIM", "--start", std::to_string(address), "--count", "1"}).out;
+}
+
+}  // namespace
+
+// What the window's interlocks refuse reaches no chip, and no port is opened for it, unless the
+// command is told to force it.
+TEST(VyrctlMessages, AConfigurationTheInterlocksRefuseIsWrittenOnlyWhenForced) {
+    const int vchrdy = 6;
+    const std::string power_on = sim_register(vchrdy);
+    ASSERT_EQ(power_on, "0x05\n");
+    // At or above the overcharge threshold, 3.788 V.
+    const std::string file = edited_file({{"VCHRDY", "3.8"}, {"SRC1_MODE", "\"Constant Voltage\""},
+                                          {"SRC1_LOW", "0.3"}});
+    const std::string breaks =
+        file + ": SRC1_LOW: in constant voltage mode, Source low voltage threshold must be 0.113 V.\n" + file +
+        ": Vchrdy should be at least 100mV below Vovch It is forbidden to have Vchrdy superior or even equal to "
+        "Vovch.\n";
+    const std::string refused = "The window's interlocks refuse " + file + ": ";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"write", "--port", "SIM", file}, "nothing was written to the chip; --force writes it anyway.\n"},
+        {{"write", "--port", NO_PORT, file}, "nothing was written to the chip; --force writes it anyway.\n"},
+        {{"sweep", "--port", NO_PORT, file}, "nothing was written; --force sweeps it anyway.\n"},
+        {{"image", file}, "no image is printed; --force prints it anyway.\n"},
+    };
+    for (const auto& [args, last] : cases) {
+        auto outcome = run_vyrctl(args, "\n");
+        EXPECT_EQ(outcome.status, 1) << args[0] << " " << args[2];
+        EXPECT_EQ(outcome.out, "") << args[0];
+        EXPECT_EQ(outcome.err, breaks + refused + last) << args[0];
+    }
+    EXPECT_EQ(sim_register(vchrdy), power_on) << "the refused write reached the kit";
+
+    const std::string forced_breaks =
+        "warning: " + file + ": SRC1_LOW: in constant voltage mode, Source low voltage threshold must be 0.113 V.\n" +
+        "warning: " + file +
+        ": Vchrdy should be at least 100mV below Vovch It is forbidden to have Vchrdy superior or even equal to "
+        "Vovch.\n";
+    auto forced = run_vyrctl({"write", "--port", "SIM", "--force", file});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(forced.err, forced_breaks + "note: VCHRDY 3.8 V is stored as 3.806 V\n");
+    EXPECT_EQ(forced.out, "Registers written successfully.\n");
+    EXPECT_EQ(sim_register(vchrdy), "0x48\n");
+
+    auto image = run_vyrctl({"image", "--force", file});
+    EXPECT_EQ(image.status, 0) << image.err;
+    EXPECT_EQ(image.out.size(), 49 * 6 - 2 + 1u);
+
+    for (const char* command : {"write", "sweep", "image"})
+        EXPECT_NE(run_vyrctl({command, "--help"}).out.find("--force"), std::string::npos) << command;
+}
+
+TEST(VyrctlMessages, ASweepIsRefusedAtTheFirstStepThatBreaksARuleBeforeThePortOpens) {
+    // Neither value breaks a rule with the other key at its first value: only their combination.
+    const std::string file =
+        edited_file({{"VOVDIS", "[2.5, 2.6]"}, {"VCHRDY", "[2.7, 2.55]"}, {"VCHRDYBUCK", "2.7"}});
+    const std::string step = file + ": step 4 of 4 (VOVDIS 2.6, VCHRDY 2.55): Vovdis should be at least 100mV below "
+                                    "Vchrdy. It is forbidden to have Vovdis superior or even equal to Vchrdy.\n";
+    auto sweep = run_vyrctl({"sweep", "--port", NO_PORT, file}, "\n\n\n\n");
+    EXPECT_EQ(sweep.status, 1);
+    EXPECT_EQ(sweep.out, "");
+    EXPECT_EQ(sweep.err, step + "The window's interlocks refuse " + file +
+                             ": nothing was written; --force sweeps it anyway.\n");
+
+    auto forced = run_vyrctl({"sweep", "--port", "SIM", "--force", file}, "\n\n\n\n");
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(forced.err, "warning: " + step);
+    EXPECT_NE(forced.out.find("step 3 of 4 applied (press ENTER to switch to next step):\n"), std::string::npos)
+        << forced.out;
+    EXPECT_NE(forced.out.find("step 4 of 4 applied; that was the last step (press ENTER to finish):\n"
+                              "\tVOVDIS                        : 2.6\n"
+                              "\tVCHRDY                        : 2.55\nDone !\n"),
+              std::string::npos)
+        << forced.out;
 }
 
 TEST(VyrctlMessages, ARepeatedKeyIsNamedWithTheLineWhoseValueCounts) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if !defined(_WIN32)
@@ -55,14 +56,20 @@ std::string read_vovdis() {
     return read.out;
 }
 
-// The example with VOVDIS at 2.9 V (reset: 2.513 V, code 0x06).
+// The example with VOVDIS at 2.9 V (reset: 2.513 V, code 0x06), the charge-ready thresholds
+// raised above it as the window's interlocks require.
 std::string edited_configuration() {
     const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
     const auto path = std::filesystem::path(testing::TempDir()) / ("sim_state_" + test + ".yaml");
     std::ifstream in(fixtures::source_file("examples/config_reset.yaml"));
     std::ofstream out(path);
-    for (std::string line; std::getline(in, line);)
-        out << (line.rfind("VOVDIS:", 0) == 0 ? "VOVDIS: 2.9" : line) << "\n";
+    const std::pair<const char*, const char*> edits[] = {
+        {"VOVDIS:", "VOVDIS: 2.9"}, {"VCHRDY:", "VCHRDY: 3.3"}, {"VCHRDYBUCK:", "VCHRDYBUCK: 3.2"}};
+    for (std::string line; std::getline(in, line);) {
+        for (const auto& [key, edited] : edits)
+            if (line.rfind(key, 0) == 0) line = edited;
+        out << line << "\n";
+    }
     return path.string();
 }
 

@@ -105,7 +105,8 @@ TEST(TrustedTransfers, PortsAreTakenByShortNameOrFullDevicePath) {
         EXPECT_EQ(read.out, "0x31, 0x34, 0x36, 0x38, 0x35\n") << port;
     }
     const auto missing = run_vyrctl({"read", "--port", "/dev/ttyS_none"});
-    EXPECT_EQ(missing.err, std::string(NOT_CONNECTED) + "No such port: /dev/ttyS_none.\n");
+    EXPECT_EQ(missing.err,
+              std::string(NOT_CONNECTED) + "No such port: /dev/ttyS_none. " + fixtures::kit_ports_hint() + "\n");
 }
 
 // A read that timed out leaves its reply on the line; the next program must not print it as its

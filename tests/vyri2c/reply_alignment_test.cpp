@@ -140,6 +140,6 @@ TEST(ReplyAlignment, AfterAReadTimeOutTheBridgeStatusTellsASilentChipFromADeadLi
 TEST(ReplyAlignment, CauseLinesReadAsTheUserSeesThem) {
     EXPECT_EQ(bridge_silent(), "The kit's bridge does not answer: is the USB converter connected and the kit powered?");
     EXPECT_EQ(chip_not_acknowledging(81),
-              "The kit's bridge answers, but the chip at I2C address 81 does not acknowledge: is it powered, is the "
-              "jumper set?");
+              "The kit's bridge answers, but the chip at I2C address 0x51 (81) does not acknowledge: is it powered, "
+              "is the jumper set?");
 }

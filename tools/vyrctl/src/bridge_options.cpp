@@ -3,7 +3,9 @@
 #include <limits>
 #include <vector>
 
+#include "kit_ports.hpp"
 #include "number_options.hpp"
+#include "vyri2c/bridges/connection_failure.hpp"
 #include "vyri2c/bridges/digilent_ad2.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/bridges/raspberry_pi4.hpp"
@@ -55,7 +57,14 @@ std::unique_ptr<vyri2c::I2cDriver> open_bridge(const BridgeOptions& options, con
     if (options.bridge == "rpi") return std::make_unique<vyri2c::RaspberryPi4>(address, options.bus);
     if (options.bridge == "ad2") return std::make_unique<vyri2c::DigilentAD2>(address, 0, 1, options.psu);
     if (options.port.empty()) throw vyri2c::UsageError("--port is required with the sc18im704 bridge");
-    auto bridge = std::make_unique<vyri2c::SC18IM704PWJ>(address, ports, options.port);
+    std::unique_ptr<vyri2c::SC18IM704PWJ> bridge;
+    try {
+        bridge = std::make_unique<vyri2c::SC18IM704PWJ>(address, ports, options.port);
+    } catch (const vyri2c::SerialPortError& e) {
+        // A mistyped name gets the names that would do.
+        if (e.cause() != vyri2c::no_such_port(vyri2c::port_device_path(options.port))) throw;
+        throw vyri2c::SerialPortError(e.what(), e.cause() + " " + kit_ports_hint(ports), e.about_link());
+    }
     // A late reply of an earlier program must not pass for an answer of this one.
     bridge->check_alignment();
     return bridge;

@@ -23,7 +23,8 @@ struct BridgeOptions {
 // another bridge than the chosen one, and the sc18im704 bridge without a port.
 void add_bridge_options(CLI::App& command, BridgeOptions& options);
 
-// The chosen bridge, bound to the chip's I2C address.
+// The chosen bridge, bound to the chip's I2C address. A port that does not exist is told with the
+// kit's ports.
 std::unique_ptr<vyri2c::I2cDriver> open_bridge(const BridgeOptions& options, const vyri2c::PortCatalogue& ports);
 
 }  // namespace vyrctl

@@ -1,8 +1,8 @@
 #include "checked_config.hpp"
 
 #include <ostream>
-#include <sstream>
 
+#include "check_report.hpp"
 #include "exit_status.hpp"
 #include "vyri2c/config/config_check.hpp"
 #include "vyri2c/core/errors.hpp"
@@ -11,17 +11,6 @@
 namespace vyrctl {
 
 namespace {
-
-// The further lines of a warning of several paragraphs line up under its first.
-void print_warning(std::ostream& err, const std::string& path, const std::string& warning) {
-    std::istringstream lines(warning);
-    std::string prefix = "warning: " + path + ": ";
-    for (std::string line; std::getline(lines, line);) {
-        if (line.empty()) continue;
-        err << prefix << line << "\n";
-        prefix.assign(prefix.size(), ' ');
-    }
-}
 
 std::optional<vyri2c::Value> read_config(Context& ctx, const std::string& path) {
     std::vector<vyri2c::DuplicateKey> duplicates;
@@ -36,7 +25,9 @@ std::optional<vyri2c::Value> read_config(Context& ctx, const std::string& path) 
         return std::nullopt;
     }
     const auto check = vyri2c::check_vyr58641b_config(config, vyri2c::repeated_keys(duplicates));
-    for (const auto& warning : check.warnings) print_warning(ctx.err, path, warning);
+    for (const auto& warning : check.warnings) print_warning(ctx.err, warning, path + ": ");
+    // Nothing is written here: the interlocks' refusals are only worth knowing.
+    for (const auto& rule_break : check.rule_breaks) print_warning(ctx.err, one_line(rule_break), path + ": ");
     if (!check.refusal) return config;
     ctx.err << path << ": " << *check.refusal << "\n";
     return std::nullopt;

@@ -16,9 +16,9 @@ struct CheckedConfig {
     vyri2c::VYR58641B_Controller controller;
 };
 
-// The file's mapping and image. Its warnings go to the error stream after the file's name; a file
-// that cannot be read, is no YAML or that the chip cannot take is told there too, with exit
-// status 2, and gives nothing.
+// The file's mapping and image. Its warnings and the interlock rules it breaks go to the error
+// stream after the file's name; a file that cannot be read, is no YAML or that the chip cannot take
+// is told there too, with exit status 2, and gives nothing.
 std::optional<CheckedConfig> read_checked_config(Context& ctx, const std::string& path);
 
 }  // namespace vyrctl

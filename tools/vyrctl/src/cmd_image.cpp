@@ -1,7 +1,7 @@
 #include <limits>
 #include <ostream>
-#include <sstream>
 
+#include "check_report.hpp"
 #include "commands.hpp"
 #include "panel_data.hpp"
 #include "vyr_panels/setting_differences.hpp"
@@ -18,38 +18,20 @@ struct ImageOptions {
     std::string config;
     std::string format = "list";
     int bus = 1;
+    bool force = false;
 };
-
-// A warning of several paragraphs keeps its words; its further lines line up under the first.
-void print_warning(std::ostream& err, const std::string& warning) {
-    std::istringstream lines(warning);
-    const char* prefix = "warning: ";
-    for (std::string line; std::getline(lines, line);) {
-        if (line.empty()) continue;
-        err << prefix << line << "\n";
-        prefix = "         ";
-    }
-}
 
 }  // namespace
 
-bool report_check(Context& ctx, const vyri2c::ConfigCheck& check) {
-    for (const auto& warning : check.warnings) print_warning(ctx.err, warning);
-    if (!check.refusal) return true;
-    ctx.err << *check.refusal << "\n";
-    ctx.status = 1;
-    return false;
-}
-
-std::optional<vyri2c::VYR58641B_Controller> configured_controller(Context& ctx, const std::string& config_file) {
+std::optional<vyri2c::VYR58641B_Controller> configured_controller(Context& ctx, const RuleBreakPolicy& policy) {
     std::vector<vyri2c::DuplicateKey> duplicates;
-    vyri2c::Value config = vyri2c::read_yaml_file(config_file, duplicates);
-    if (!report_check(ctx, vyri2c::check_vyr58641b_config(config, vyri2c::repeated_keys(duplicates)))) {
+    vyri2c::Value config = vyri2c::read_yaml_file(policy.file, duplicates);
+    if (!report_check(ctx, vyri2c::check_vyr58641b_config(config, vyri2c::repeated_keys(duplicates)), policy))
         return std::nullopt;
-    }
     std::optional<vyri2c::VYR58641B_Controller> controller(std::in_place, nullptr);
     controller->apply_yaml_config(config);
-    for (const auto& note : vyr_panels::stored_value_notes(panel_description().write_read_frame_configs, controller->cfg.register_values_to_list(), config))
+    for (const auto& note : vyr_panels::stored_value_notes(panel_description().write_read_frame_configs,
+                                                           controller->cfg.register_values_to_list(), config))
         ctx.err << "note: " << note << "\n";
     return controller;
 }
@@ -63,11 +45,14 @@ void add_image_command(CLI::App& app, Context& ctx) {
         ->capture_default_str();
     const CLI::Option* bus = add_int_option(*cmd, "--bus", options->bus, 0, std::numeric_limits<int>::max(),
                                             "I2C bus of the i2ctransfer command");
+    cmd->add_flag("--force", options->force,
+                  "Print the image of a configuration that breaks the window's interlock rules");
     cmd->callback([&ctx, options, bus] {
         // Another format has no bus, and the option would be ignored without a word.
         if (bus->count() > 0 && options->format != "i2ctransfer")
             throw vyri2c::UsageError("--bus applies only to --format i2ctransfer");
-        auto controller = configured_controller(ctx, options->config);
+        auto controller = configured_controller(
+            ctx, {options->config, options->force, "no image is printed; --force prints it anyway"});
         if (!controller) return;
         ctx.out << vyri2c::export_image(controller->cfg, vyri2c::image_format_from_name(options->format),
                                         options->bus, vyri2c::VYR58641B::get().I2C_ADDR());

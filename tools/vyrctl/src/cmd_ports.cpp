@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "commands.hpp"
+#include "kit_ports.hpp"
 #include "vyri2c/bridges/port_catalogue.hpp"
 
 namespace vyrctl {
@@ -26,8 +27,12 @@ std::string port_line(const vyri2c::PortInfo& port) {
 
 void list(Context& ctx, bool all) {
     const auto serial = ctx.ports.serial_ports(all);
-    for (const auto& port : serial) ctx.out << (all ? port_line(port) : port.name) << "\n";
-    for (const auto& port : ctx.ports.added_ports()) ctx.out << port.name << "\n";
+    if (all) {
+        for (const auto& port : serial) ctx.out << port_line(port) << "\n";
+        for (const auto& port : ctx.ports.added_ports()) ctx.out << port.name << "\n";
+    } else {
+        for (const auto& name : kit_port_names(ctx.ports)) ctx.out << name << "\n";
+    }
     if (!serial.empty()) return;
     if (all)
         ctx.err << "No serial port found" << SIM_HINT << ".\n";

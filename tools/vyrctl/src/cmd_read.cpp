@@ -1,6 +1,8 @@
+#include <array>
 #include <ostream>
 
 #include "bridge_options.hpp"
+#include "chip_readings.hpp"
 #include "commands.hpp"
 #include "decoded_output.hpp"
 #include "decoded_settings.hpp"
@@ -22,12 +24,16 @@ struct ReadOptions {
     bool decode = false;
     std::string format = "text";
     ThermistorNetwork network;
+    PowerScales scales;
 };
+
+constexpr std::array<const char*, 3> SCALE_OPTIONS = {"--alpha-src1", "--alpha-src2", "--alpha-load"};
 
 // Options of the other form would be ignored without a word.
 void check_read_options(const CLI::App& cmd, const ReadOptions& options) {
     const std::vector<std::string> burst_only = {"--start", "--count"};
-    const std::vector<std::string> decode_only = {"--format", "--rth0", "--beta", "--rdiv", "--t0"};
+    const std::vector<std::string> decode_only = {"--format", "--rth0",        "--beta",        "--rdiv",
+                                                  "--t0",     "--alpha-src1", "--alpha-src2", "--alpha-load"};
     for (const auto& name : options.decode ? burst_only : decode_only)
         if (cmd.get_option(name)->count() > 0)
             throw vyri2c::UsageError(name + (options.decode ? " does not apply with --decode"
@@ -39,7 +45,15 @@ void print_decoded(Context& ctx, const ReadOptions& options) {
     const auto& registers = panels.VYR_CLASS->REG();
     auto bridge = open_bridge(options.bridge, ctx.ports);
     const auto bytes = read_register_map(*bridge, registers);
-    const auto settings = decode_settings(panels.write_read_frame_configs, bytes, network_entries(options.network));
+    auto settings = decode_settings(panels.write_read_frame_configs, bytes, network_entries(options.network));
+    for (auto& reading : chip_readings(registers, bytes, options.network, options.scales))
+        settings.push_back(std::move(reading));
+    // A scale factor without effect is told rather than ignored.
+    if (!monitor_in_power_mode(registers, bytes))
+        for (std::size_t c = 0; c < SCALE_OPTIONS.size(); ++c)
+            if (options.scales[c])
+                ctx.err << "warning: " << SCALE_OPTIONS[c]
+                        << " gives no watts: the chip's power monitor is in counter mode\n";
     if (options.format == "json")
         print_decoded_json(ctx.out, registers, bytes, settings);
     else
@@ -60,10 +74,18 @@ void add_read_command(CLI::App& app, Context& ctx) {
         ->check(CLI::IsMember({"text", "json"}))
         ->capture_default_str();
     add_thermistor_options(*cmd, options->network);
+    add_finite_option(*cmd, SCALE_OPTIONS[0], options->scales[0], "Source 1 scale, W per unit of its raw power value");
+    add_finite_option(*cmd, SCALE_OPTIONS[1], options->scales[1], "Source 2 scale, W per unit of its raw power value");
+    add_finite_option(*cmd, SCALE_OPTIONS[2], options->scales[2], "Load scale, W per unit of its raw power value");
     cmd->footer(
         "With --decode, the registers 0x00 to 0x2B and the part number 0xE0 to 0xE4 are read, each run\n"
-        "at its own addresses; temperatures are decoded with the thermistor network of --rth0,\n"
-        "--beta, --rdiv and --t0. Reading clears the chip's interrupt flags.");
+        "at its own addresses, and every register that the chip model decodes is shown decoded: the\n"
+        "settings as the window's read tab shows them (on/off settings as Enable or Disable), the\n"
+        "interrupt flags, status and monitor error bits by name as set or clear, the storage voltage,\n"
+        "the temperatures (with the thermistor network of --rth0, --beta, --rdiv and --t0), the\n"
+        "monitor's results as raw values in the mode of its APM register, in watts too for a channel\n"
+        "given a scale factor (--alpha-src1, --alpha-src2, --alpha-load) in power mode, and the part\n"
+        "number. Reading clears the chip's interrupt flags.");
     cmd->callback([&ctx, cmd, options] {
         check_read_options(*cmd, *options);
         if (options->decode) return print_decoded(ctx, *options);

@@ -6,8 +6,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "check_report.hpp"
 #include "context.hpp"
-#include "vyri2c/config/config_check.hpp"
 #include "vyri2c/config/vyr58641b_controller.hpp"
 
 namespace vyrctl {
@@ -25,12 +25,8 @@ void add_set_command(CLI::App& app, Context& ctx);
 void add_diff_command(CLI::App& app, Context& ctx);
 void add_verify_command(CLI::App& app, Context& ctx);
 
-// Prints the check's warnings to the error stream, then its refusal with exit status 1; true when
-// the configuration may go on.
-bool report_check(Context& ctx, const vyri2c::ConfigCheck& check);
-
-// A controller without a bridge whose image holds the configuration file's settings, or nothing
-// once report_check has told why the chip cannot take them.
-std::optional<vyri2c::VYR58641B_Controller> configured_controller(Context& ctx, const std::string& config_file);
+// A controller without a bridge whose image holds the settings of the policy's configuration file,
+// or nothing once report_check has told why the chip cannot take them or the policy refuses them.
+std::optional<vyri2c::VYR58641B_Controller> configured_controller(Context& ctx, const RuleBreakPolicy& policy);
 
 }  // namespace vyrctl

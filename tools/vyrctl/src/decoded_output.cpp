@@ -16,11 +16,6 @@ using vyri2c::Value;
 
 std::string hex_byte(int value) { return fmt::format("0x{:02X}", value); }
 
-std::string label_of(const DecodedSetting& setting) {
-    const Value* name = setting.param.param->find("name");
-    return name ? name->str() : std::string();
-}
-
 std::string register_name(const vyri2c::RegisterSet& registers, int address) {
     const auto reg = registers.get_by_address(address);
     return reg ? reg->name : hex_byte(address);
@@ -48,13 +43,13 @@ void print_decoded_lines(std::ostream& out, const vyri2c::RegisterSet& registers
     std::size_t name_width = 0;
     for (const auto& reg : registers.get_register_list()) name_width = std::max(name_width, reg.name.size());
     std::size_t key_width = 0;
-    for (const auto& setting : settings) key_width = std::max(key_width, setting.param.yaml_id.size());
+    for (const auto& setting : settings) key_width = std::max(key_width, setting.key.size());
     for (const auto& reg : registers.get_register_list()) {
         out << fmt::format("{}  {:<{}}  {}\n", hex_byte(reg.address), reg.name, name_width,
                            hex_byte(bytes[static_cast<std::size_t>(reg.address)]));
         for (const auto& setting : settings) {
             if (setting.addresses.front() != reg.address) continue;
-            std::string line = fmt::format("      {:<{}}  {}", setting.param.yaml_id, key_width, setting.shown);
+            std::string line = fmt::format("      {:<{}}  {}", setting.key, key_width, setting.shown);
             if (!setting.unit.empty()) line += " " + setting.unit;
             if (setting.addresses.size() > 1) {
                 std::vector<std::string> names;
@@ -74,7 +69,7 @@ void print_decoded_json(std::ostream& out, const vyri2c::RegisterSet& registers,
         auto held = nlohmann::ordered_json::array();
         for (const auto& setting : settings)
             if (std::find(setting.addresses.begin(), setting.addresses.end(), reg.address) != setting.addresses.end())
-                held.push_back(setting.param.yaml_id);
+                held.push_back(setting.key);
         register_list.push_back({{"address", reg.address},
                                  {"name", reg.name},
                                  {"access", reg.rw},
@@ -87,13 +82,13 @@ void print_decoded_json(std::ostream& out, const vyri2c::RegisterSet& registers,
         auto names = nlohmann::ordered_json::array();
         for (int address : setting.addresses) names.push_back(register_name(registers, address));
         const auto value = setting.value ? json_of(*setting.value) : nlohmann::ordered_json(nullptr);
-        nlohmann::ordered_json entry = {{"label", label_of(setting)},
+        nlohmann::ordered_json entry = {{"label", setting.label},
                                         {"registers", names},
                                         {"value", value},
                                         {"shown", setting.shown},
                                         {"unit", setting.unit}};
         if (!setting.value) entry["error"] = setting.refusal;
-        setting_map[setting.param.yaml_id] = entry;
+        setting_map[setting.key] = entry;
     }
     const nlohmann::ordered_json document = {{"registers", register_list}, {"settings", setting_map}};
     out << document.dump(2) << "\n";

@@ -16,8 +16,9 @@ void print_decoded_lines(std::ostream& out, const vyri2c::RegisterSet& registers
                          const std::vector<DecodedSetting>& settings);
 
 // The same as one JSON object: "registers", a list of {address, name, access, value, hex,
-// settings}, and "settings", by key, each {label, registers, value, shown, unit} with the
-// decoder's result as value (null and an "error" when it refuses the code).
+// settings}, and "settings", by key, each {label, registers, value, shown, unit}. The value is the
+// decoder's result as scripts compare it (true rather than "Enable" or "set"; null and an "error"
+// when it refuses the code); shown is the line's text.
 void print_decoded_json(std::ostream& out, const vyri2c::RegisterSet& registers, const std::vector<int>& bytes,
                         const std::vector<DecodedSetting>& settings);
 

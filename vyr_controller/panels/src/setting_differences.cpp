@@ -59,13 +59,13 @@ const Value* file_value(const Value& config, const std::string& id) {
 
 }  // namespace
 
-std::vector<std::string> describe_read_back(const Value& frame_configs, const vyri2c::ReadBack& read_back,
-                                            const Value& config) {
+SettingsReadBack settings_read_back(const Value& frame_configs, const vyri2c::ReadBack& read_back,
+                                    const Value& config, const ToldSetting& told_setting) {
     const std::set<int> differing(read_back.differing.begin(), read_back.differing.end());
     std::set<int> told;
-    std::vector<std::string> lines;
+    SettingsReadBack result;
     for (const auto& param : decoded_params(frame_configs)) {
-        if (!param.writable()) continue;
+        if (!param.writable() || (told_setting && !told_setting(param))) continue;
         const auto addresses = register_addresses(param);
         if (std::none_of(addresses.begin(), addresses.end(), [&](int a) { return differing.count(a) > 0; })) continue;
         const auto entries = entries_of(param, config);
@@ -79,17 +79,28 @@ std::vector<std::string> describe_read_back(const Value& frame_configs, const vy
         // Settings that share a register with the differing one and read back the same are no news.
         if (read == shown(wrote, param)) continue;
         told.insert(addresses.begin(), addresses.end());
-        std::string in_file;
+        SettingReadBack setting{param.yaml_id, shown(wrote, param), {}, param.unit(), read,
+                                hex_bytes(read_back.written, addresses), hex_bytes(read_back.read, addresses)};
         if (const Value* v = file_value(config, param.yaml_id); v && !same_shown(*v, wrote, param))
-            in_file = " (" + v->str() + " in the file)";
-        lines.push_back(fmt::format("{}: wrote {}{}, read back {} ({} / {})", param.yaml_id, shown(wrote, param),
-                                    in_file, read, hex_bytes(read_back.written, addresses),
-                                    hex_bytes(read_back.read, addresses)));
+            setting.in_file = v->str();
+        result.settings.push_back(std::move(setting));
     }
     // Bits that no setting shows still differ.
-    vyri2c::ReadBack rest = read_back;
-    std::erase_if(rest.differing, [&](int a) { return told.count(a) > 0; });
-    for (auto& line : vyri2c::describe_registers(rest)) lines.push_back(std::move(line));
+    result.rest = read_back;
+    std::erase_if(result.rest.differing, [&](int a) { return told.count(a) > 0; });
+    return result;
+}
+
+std::vector<std::string> describe_read_back(const Value& frame_configs, const vyri2c::ReadBack& read_back,
+                                            const Value& config) {
+    const auto read_backs = settings_read_back(frame_configs, read_back, config);
+    std::vector<std::string> lines;
+    for (const auto& s : read_backs.settings) {
+        const std::string in_file = s.in_file.empty() ? "" : " (" + s.in_file + " in the file)";
+        lines.push_back(fmt::format("{}: wrote {}{}, read back {} ({} / {})", s.yaml_id, s.asked, in_file, s.held,
+                                    s.asked_bytes, s.held_bytes));
+    }
+    for (auto& line : vyri2c::describe_registers(read_backs.rest)) lines.push_back(std::move(line));
     return lines;
 }
 

@@ -6,6 +6,9 @@ namespace vyri2c {
 
 namespace {
 
+// "0x51 (81)": the form of the data sheet and the decimal that the tools print.
+std::string address_text(int i2c_address) { return fmt::format("0x{:02X} ({})", i2c_address, i2c_address); }
+
 // "2 s" for whole seconds, "250 ms" otherwise.
 std::string duration_text(std::chrono::milliseconds d) {
     return d.count() % 1000 == 0 ? fmt::format("{} s", d.count() / 1000) : fmt::format("{} ms", d.count());
@@ -40,18 +43,18 @@ std::string bridge_silent() {
 std::string chip_not_acknowledging(int i2c_address) {
     return fmt::format("The kit's bridge answers, but the chip at I2C address {} does not acknowledge: "
                        "is it powered, is the jumper set?",
-                       i2c_address);
+                       address_text(i2c_address));
 }
 
 std::string data_not_acknowledged(int i2c_address) {
     return fmt::format("The kit's bridge answers, but the chip at I2C address {} did not acknowledge a data byte.",
-                       i2c_address);
+                       address_text(i2c_address));
 }
 
 std::string i2c_bus_timed_out(int i2c_address) {
     return fmt::format("The kit's bridge answers, but the I2C transfer to the chip at address {} timed out: "
                        "is the bus held low?",
-                       i2c_address);
+                       address_text(i2c_address));
 }
 
 std::string reply_lost(std::chrono::milliseconds timeout) {

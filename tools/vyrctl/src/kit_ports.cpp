@@ -1,0 +1,23 @@
+#include "kit_ports.hpp"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+namespace vyrctl {
+
+std::vector<std::string> kit_port_names(const vyri2c::PortCatalogue& ports) {
+    std::vector<std::string> names;
+    for (const auto& port : ports.list(false)) names.push_back(port.name);
+    return names;
+}
+
+std::string kit_ports_hint(const vyri2c::PortCatalogue& ports) {
+    const auto names = kit_port_names(ports);
+    if (names.empty())
+        return fmt::format("No kit port found: plug in the kit's USB-serial converter ({:04x}:{:04x}) "
+                           "('vyrctl ports --all' lists every port).",
+                           vyri2c::KIT_VENDOR_ID, vyri2c::KIT_PRODUCT_ID);
+    return fmt::format("Kit ports found: {} ('vyrctl ports --all' lists every port).", fmt::join(names, ", "));
+}
+
+}  // namespace vyrctl
