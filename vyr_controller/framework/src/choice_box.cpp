@@ -49,8 +49,14 @@ QStyle* scrolled_list_style() {
 
 ChoiceBox::ChoiceBox(QWidget* parent) : QComboBox(parent) {
     setInsertPolicy(QComboBox::NoInsert);
-    setStyle(scrolled_list_style());
     setMaxVisibleItems(VISIBLE_CHOICES);
+}
+
+void ChoiceBox::showPopup() {
+    // Given here, not when the box is built: a style of its own makes a combo box about five
+    // times slower to build, which start-up would feel for every box of the window.
+    if (style() != scrolled_list_style()) setStyle(scrolled_list_style());
+    QComboBox::showPopup();
 }
 
 void ChoiceBox::bind(StringVar& variable) {

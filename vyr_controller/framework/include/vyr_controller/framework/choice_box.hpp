@@ -22,6 +22,7 @@ public:
     void set_text_alignment(Qt::Alignment alignment);
     // The text area holds `characters` average characters of the box's font.
     void set_width_in_characters(int characters);
+    void showPopup() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
