@@ -159,3 +159,15 @@ TEST(VyrctlCharacterise, WhatCannotRunIsRefusedBeforeThePortOpens) {
         EXPECT_EQ(frames, 0) << "nothing reached the kit: " << c.err;
     }
 }
+
+TEST(VyrctlCharacterise, AWrongPortNamesTheKitPortsAsMonitorDoes) {
+    for (const char* command : {"characterise", "monitor"}) {
+        Kit sim;
+        std::vector<std::string> args{command, "--port", "COM3"};
+        if (std::string(command) == "characterise") args.push_back(sweep_file("ok.yaml", RATIOS));
+        const auto run = fixtures::run_vyrctl(args, sim.ports, *sim.clock);
+        EXPECT_EQ(run.status, 1) << command;
+        EXPECT_NE(run.err.find("Kit ports found: SIM ('vyrctl ports --all' lists every port)."), std::string::npos)
+            << run.err;
+    }
+}

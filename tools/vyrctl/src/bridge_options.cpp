@@ -52,22 +52,26 @@ void add_bridge_options(CLI::App& command, BridgeOptions& options) {
     });
 }
 
-std::unique_ptr<vyri2c::I2cDriver> open_bridge(const BridgeOptions& options, const vyri2c::PortCatalogue& ports) {
-    const int address = vyri2c::VYR58641B::get().I2C_ADDR();
-    if (options.bridge == "rpi") return std::make_unique<vyri2c::RaspberryPi4>(address, options.bus);
-    if (options.bridge == "ad2") return std::make_unique<vyri2c::DigilentAD2>(address, 0, 1, options.psu);
-    if (options.port.empty()) throw vyri2c::UsageError("--port is required with the sc18im704 bridge");
+std::unique_ptr<vyri2c::SC18IM704PWJ> open_serial_bridge(const std::string& port, const vyri2c::PortCatalogue& ports) {
     std::unique_ptr<vyri2c::SC18IM704PWJ> bridge;
     try {
-        bridge = std::make_unique<vyri2c::SC18IM704PWJ>(address, ports, options.port);
+        bridge = std::make_unique<vyri2c::SC18IM704PWJ>(vyri2c::VYR58641B::get().I2C_ADDR(), ports, port);
     } catch (const vyri2c::SerialPortError& e) {
         // A mistyped name gets the names that would do.
-        if (e.cause() != vyri2c::no_such_port(vyri2c::port_device_path(options.port))) throw;
+        if (e.cause() != vyri2c::no_such_port(vyri2c::port_device_path(port))) throw;
         throw vyri2c::SerialPortError(e.what(), e.cause() + " " + kit_ports_hint(ports), e.about_link());
     }
     // A late reply of an earlier program must not pass for an answer of this one.
     bridge->check_alignment();
     return bridge;
+}
+
+std::unique_ptr<vyri2c::I2cDriver> open_bridge(const BridgeOptions& options, const vyri2c::PortCatalogue& ports) {
+    const int address = vyri2c::VYR58641B::get().I2C_ADDR();
+    if (options.bridge == "rpi") return std::make_unique<vyri2c::RaspberryPi4>(address, options.bus);
+    if (options.bridge == "ad2") return std::make_unique<vyri2c::DigilentAD2>(address, 0, 1, options.psu);
+    if (options.port.empty()) throw vyri2c::UsageError("--port is required with the sc18im704 bridge");
+    return open_serial_bridge(options.port, ports);
 }
 
 }  // namespace vyrctl

@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "vyri2c/bridges/port_catalogue.hpp"
+#include "vyri2c/bridges/sc18im704pwj.hpp"
 #include "vyri2c/core/i2c_driver.hpp"
 
 namespace vyrctl {
@@ -22,6 +23,10 @@ struct BridgeOptions {
 // Also refuses, once the command's options are read (as its parse-complete callback), an option of
 // another bridge than the chosen one, and the sc18im704 bridge without a port.
 void add_bridge_options(CLI::App& command, BridgeOptions& options);
+
+// The serial bridge on the port, bound to the chip's I2C address, its replies checked to be in
+// step. A port that does not exist is told with the kit's ports.
+std::unique_ptr<vyri2c::SC18IM704PWJ> open_serial_bridge(const std::string& port, const vyri2c::PortCatalogue& ports);
 
 // The chosen bridge, bound to the chip's I2C address. A port that does not exist is told with the
 // kit's ports.

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "bridge_options.hpp"
 #include "check_report.hpp"
 #include "commands.hpp"
 #include "messages.hpp"
@@ -141,10 +142,9 @@ public:
             return vyr_panels::describe_read_back(panel_description().write_read_frame_configs, read_back, config);
         };
 
-        vyri2c::SC18IM704PWJ bridge(vyri2c::VYR58641B::get().I2C_ADDR(), ctx_.ports, options_.port);
-        bridge.check_alignment();
+        const auto bridge = open_serial_bridge(options_.port, ctx_.ports);
         const auto outcome =
-            vyr_monitoring::run_characterisation(*plan, bridge, vyri2c::VYR58641B::get(), ctx_.clock, inputs, hooks);
+            vyr_monitoring::run_characterisation(*plan, *bridge, vyri2c::VYR58641B::get(), ctx_.clock, inputs, hooks);
         report(*plan, outcome);
     }
 

@@ -13,6 +13,7 @@
 
 #include <fmt/chrono.h>
 
+#include "bridge_options.hpp"
 #include "commands.hpp"
 #include "messages.hpp"
 #include "monitor_lines.hpp"
@@ -171,9 +172,8 @@ public:
             events_ = vyr_monitoring::events_log_name(log_->names());
         }
 
-        vyri2c::SC18IM704PWJ bridge(chip_.I2C_ADDR(), ctx_.ports, options_.port);
-        // A late reply of an earlier program must not pass for an answer of this one.
-        bridge.check_alignment();
+        const auto serial = open_serial_bridge(options_.port, ctx_.ports);
+        vyri2c::SC18IM704PWJ& bridge = *serial;
         try {
             vyr_monitoring::configure_chip_for_monitoring(bridge, chip_, ctx_.clock, state_.registers_backup);
         } catch (const vyri2c::ChipStateError& e) {
