@@ -1,0 +1,124 @@
+#include "vyr_monitoring/span_statistics.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "vyr_monitoring/run_state.hpp"
+
+namespace vyr_monitoring {
+
+namespace {
+
+constexpr double WINDOW_S = MONITORING_APM_WINDOW / 1000.0;
+
+// The first point whose window ends after t.
+std::size_t first_ending_after(const SeriesPyramid& series, double t) {
+    std::size_t lo = 0;
+    std::size_t hi = series.size();
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (series.at(mid).t <= t) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+
+void add_window(SpanChannelFigures& f, double power_w, double inside_s) {
+    ++f.windows;
+    f.energy_j += power_w * inside_s;
+    f.min_w = f.min_w ? std::min(*f.min_w, power_w) : power_w;
+    f.max_w = f.max_w ? std::max(*f.max_w, power_w) : power_w;
+}
+
+// Each window of the series that overlaps [a, b], with the part of it inside.
+template <typename Visit>
+void overlapping_windows(const SeriesPyramid& series, double a, double b, Visit visit) {
+    for (std::size_t i = first_ending_after(series, a); i < series.size(); ++i) {
+        const auto& p = series.at(i);
+        const double start = p.t - WINDOW_S;
+        if (start >= b) break;
+        const double inside = std::min(p.t, b) - std::max(start, a);
+        if (inside > 0 || (a == b && start < a)) visit(p, std::max(inside, 0.0));
+    }
+}
+
+std::optional<double> value_at(const SeriesPyramid& series, double t) {
+    const std::size_t i = first_ending_after(series, t - 1e-12);
+    if (i >= series.size()) return std::nullopt;
+    const auto& p = series.at(i);
+    if (p.t - WINDOW_S > t) return std::nullopt;
+    return p.value;
+}
+
+std::string number(const std::optional<double>& v) { return v ? fmt::format("{}", *v) : std::string(); }
+
+}  // namespace
+
+std::optional<double> SpanStatistics::storage_change_v() const {
+    if (!storage_a_v || !storage_b_v) return std::nullopt;
+    return *storage_b_v - *storage_a_v;
+}
+
+SpanStatistics span_statistics(const RunSeries& run, double t_a, double t_b) {
+    SpanStatistics s;
+    s.t_a = std::min(t_a, t_b);
+    s.t_b = std::max(t_a, t_b);
+    std::map<double, std::pair<double, double>> harvested;  // window end -> (power, inside)
+    for (std::size_t c = 0; c < 4; ++c) {
+        auto& figures = s.channels[c];
+        double covered = 0;
+        overlapping_windows(run[static_cast<RunChannel>(c)], s.t_a, s.t_b, [&](const SeriesPoint& p, double inside) {
+            add_window(figures, p.value, inside);
+            covered += inside;
+            if (c == 0 || c == 1) {
+                auto& h = harvested[p.t];
+                h.first += p.value;
+                h.second = inside;
+            }
+        });
+        if (figures.windows > 0) figures.average_w = covered > 0 ? figures.energy_j / covered : *figures.min_w;
+    }
+    auto& total = s.channels[static_cast<std::size_t>(SpanChannel::HARVESTED)];
+    double covered = 0;
+    for (const auto& [t, h] : harvested) {
+        add_window(total, h.first, h.second);
+        covered += h.second;
+    }
+    if (total.windows > 0) total.average_w = covered > 0 ? total.energy_j / covered : *total.min_w;
+    const auto& storage = run[RunChannel::STORAGE_V];
+    s.storage_a_v = value_at(storage, s.t_a);
+    s.storage_b_v = value_at(storage, s.t_b);
+    for (double t : run.monitor_error_times())
+        if (t > s.t_a && t - WINDOW_S < s.t_b) ++s.monitor_error_windows;
+    return s;
+}
+
+std::optional<std::array<double, RUN_CHANNEL_COUNT>> window_at(const RunSeries& run, double t) {
+    std::array<double, RUN_CHANNEL_COUNT> values{};
+    for (std::size_t c = 0; c < RUN_CHANNEL_COUNT; ++c) {
+        const auto v = value_at(run[static_cast<RunChannel>(c)], t);
+        if (!v) return std::nullopt;
+        values[c] = *v;
+    }
+    return values;
+}
+
+std::string span_statistics_tsv(const SpanStatistics& s) {
+    std::string text = "Channel\tAverage (W)\tMinimum (W)\tMaximum (W)\tEnergy (J)\tWindows\n";
+    for (std::size_t c = 0; c < SPAN_CHANNEL_COUNT; ++c) {
+        const auto& f = s.channels[c];
+        text += fmt::format("{}\t{}\t{}\t{}\t{}\t{}\n", SPAN_CHANNEL_NAMES[c], number(f.average_w), number(f.min_w),
+                            number(f.max_w), fmt::format("{}", f.energy_j), f.windows);
+    }
+    text += fmt::format("Duration (s)\t{}\n", s.duration_s());
+    text += fmt::format("Storage at A (V)\t{}\n", number(s.storage_a_v));
+    text += fmt::format("Storage at B (V)\t{}\n", number(s.storage_b_v));
+    text += fmt::format("Storage change (V)\t{}\n", number(s.storage_change_v()));
+    text += fmt::format("Windows with monitor errors\t{}\n", s.monitor_error_windows);
+    return text;
+}
+
+}  // namespace vyr_monitoring
