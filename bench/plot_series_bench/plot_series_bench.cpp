@@ -20,6 +20,7 @@
 #include "vyr_monitoring/data_log_replay.hpp"
 #include "vyr_monitoring/data_logging_record.hpp"
 #include "vyr_monitoring/run_series.hpp"
+#include "vyr_monitoring/span_statistics.hpp"
 
 namespace {
 
@@ -109,6 +110,13 @@ void BM_ViewOfEverySeries(benchmark::State& state) {
     state.counters["points"] = static_cast<double>(points);
 }
 BENCHMARK(BM_ViewOfEverySeries)->Arg(static_cast<int>(DAY_S))->Arg(3600)->Unit(benchmark::kMicrosecond);
+
+// The markers' statistics over the whole day, from its exact windows: budget 50 ms.
+void BM_DayBetweenMarkers(benchmark::State& state) {
+    static const RunSeries series = day_of_series();
+    for (auto _ : state) benchmark::DoNotOptimize(span_statistics(series, 0.1, DAY_S - 0.1));
+}
+BENCHMARK(BM_DayBetweenMarkers)->Unit(benchmark::kMillisecond);
 
 // What a day of every series holds on the heap.
 void BM_DayOfEverySeriesMemory(benchmark::State& state) {

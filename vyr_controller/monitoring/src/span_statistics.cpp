@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include <fmt/format.h>
 
@@ -53,6 +52,35 @@ std::optional<double> value_at(const SeriesPyramid& series, double t) {
     return p.value;
 }
 
+// SRC1 + SRC2 window by window: both series get a point per pass, so their windows pair up by
+// time; a window one of them lacks (a value that was not a number) counts with the other alone.
+template <typename Finish>
+void harvested_windows(const RunSeries& run, SpanStatistics& s, Finish finish) {
+    const auto& src1 = run[RunChannel::SRC1_W];
+    const auto& src2 = run[RunChannel::SRC2_W];
+    auto& total = s.channels[static_cast<std::size_t>(SpanChannel::HARVESTED)];
+    std::size_t i = first_ending_after(src1, s.t_a);
+    std::size_t j = first_ending_after(src2, s.t_a);
+    double covered = 0;
+    const auto in_span = [&](const SeriesPyramid& series, std::size_t k) {
+        return k < series.size() && series.at(k).t - WINDOW_S < s.t_b;
+    };
+    while (in_span(src1, i) || in_span(src2, j)) {
+        const bool one = in_span(src1, i);
+        const bool two = in_span(src2, j);
+        const double t = one && two ? std::min(src1.at(i).t, src2.at(j).t) : (one ? src1.at(i).t : src2.at(j).t);
+        double power = 0;
+        if (one && src1.at(i).t == t) power += src1.at(i++).value;
+        if (two && src2.at(j).t == t) power += src2.at(j++).value;
+        const double inside = std::min(t, s.t_b) - std::max(t - WINDOW_S, s.t_a);
+        if (inside > 0 || (s.t_a == s.t_b)) {
+            add_window(total, power, std::max(inside, 0.0));
+            covered += std::max(inside, 0.0);
+        }
+    }
+    finish(total, covered);
+}
+
 std::string number(const std::optional<double>& v) { return v ? fmt::format("{}", *v) : std::string(); }
 
 }  // namespace
@@ -66,28 +94,18 @@ SpanStatistics span_statistics(const RunSeries& run, double t_a, double t_b) {
     SpanStatistics s;
     s.t_a = std::min(t_a, t_b);
     s.t_b = std::max(t_a, t_b);
-    std::map<double, std::pair<double, double>> harvested;  // window end -> (power, inside)
+    const auto finish = [](SpanChannelFigures& figures, double covered) {
+        if (figures.windows > 0) figures.average_w = covered > 0 ? figures.energy_j / covered : *figures.min_w;
+    };
     for (std::size_t c = 0; c < 4; ++c) {
-        auto& figures = s.channels[c];
         double covered = 0;
         overlapping_windows(run[static_cast<RunChannel>(c)], s.t_a, s.t_b, [&](const SeriesPoint& p, double inside) {
-            add_window(figures, p.value, inside);
+            add_window(s.channels[c], p.value, inside);
             covered += inside;
-            if (c == 0 || c == 1) {
-                auto& h = harvested[p.t];
-                h.first += p.value;
-                h.second = inside;
-            }
         });
-        if (figures.windows > 0) figures.average_w = covered > 0 ? figures.energy_j / covered : *figures.min_w;
+        finish(s.channels[c], covered);
     }
-    auto& total = s.channels[static_cast<std::size_t>(SpanChannel::HARVESTED)];
-    double covered = 0;
-    for (const auto& [t, h] : harvested) {
-        add_window(total, h.first, h.second);
-        covered += h.second;
-    }
-    if (total.windows > 0) total.average_w = covered > 0 ? total.energy_j / covered : *total.min_w;
+    harvested_windows(run, s, finish);
     const auto& storage = run[RunChannel::STORAGE_V];
     s.storage_a_v = value_at(storage, s.t_a);
     s.storage_b_v = value_at(storage, s.t_b);
