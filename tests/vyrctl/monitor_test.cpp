@@ -271,6 +271,32 @@ TEST(VyrctlMonitor, LogsEachWindowAfterTheFirstWithTheConfigurationBeside) {
     }
 }
 
+TEST(VyrctlMonitor, WithTheCapacitanceTheSummaryEndsWithTheAutonomyAlsoInItsFile) {
+    const std::string base = log_base("autonomy");
+    MonitorKit sim;
+    const auto run = sim.monitor({"--seconds", "20", "--capacitance", "0.1", "--log", base});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto summary = nlohmann::json::parse(read_file(base + "_summary.json"));
+    const auto& autonomy = summary["autonomy"];
+    ASSERT_TRUE(autonomy.is_object()) << summary.dump(2);
+    // The simulated kit charges its storage with no load: full, at the overcharge threshold the
+    // registers of before the run hold.
+    EXPECT_EQ(autonomy["estimate"], "full_in");
+    const double start = summary["storage"]["start_v"];
+    const double end = summary["storage"]["end_v"];
+    const double net = autonomy["net_w"];
+    const double vovch = 3.788;
+    EXPECT_NEAR(autonomy["seconds"].get<double>(), 0.5 * 0.1 * (vovch * vovch - end * end) / net, 1e-6);
+    // Moved by at least five steps of 18.75 mV: the voltage tells the net; otherwise the measurements.
+    EXPECT_EQ(autonomy["net_from"], end - start >= 5 * 0.01875 - 1e-9 ? "storage_voltage" : "measurements_before_losses");
+    const auto line = run.out.substr(run.out.rfind("  autonomy"));
+    EXPECT_TRUE(line.starts_with("  autonomy          net +")) << line;
+    EXPECT_NE(line.find(": " + autonomy["text"].get<std::string>() + "\n"), std::string::npos) << line;
+
+    const auto without = sim.monitor({"--seconds", "2"});
+    EXPECT_EQ(without.out.find("autonomy"), std::string::npos);
+}
+
 TEST(VyrctlMonitor, EntriesComeFromTheCommandLineElseTheWindowsSavedOnesElseTheDefaults) {
     std::ofstream(window_folder() / "config_monitoring.yaml")
         << "ALPHA_SRC1: 3.0e-09\nALPHA_SRC2: 1.0e-09\nALPHA_LOAD: 1.0e-09\nRTH0_MEAS: 10000\n"

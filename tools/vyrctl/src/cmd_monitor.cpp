@@ -74,6 +74,7 @@ struct MonitorOptions {
     std::optional<double> seconds;
     std::optional<std::string> log;
     std::array<std::optional<double>, ENTRY_OPTIONS.size()> entries;
+    std::optional<double> capacitance;
 };
 
 constexpr const char* FOOTER = R"(Sets the chip up as the window's monitoring run does (APM in power mode over 233 ms,
@@ -91,7 +92,12 @@ Output on stdout: a header line, then one line per window, columns separated by 
 Powers and energies are in engineering form, 12.35E-6 for 12.35 uW, which reads as a
 number in most languages; 0 until there is one (energies from the second window on).
 The run's summary follows, also when the kit is lost, with SI prefixes as the window's
-ledger shows it (10.1 mJ, average 1.03 mW); BASE_summary.json holds plain numbers.
+ledger shows it (10.1 mJ, average 1.03 mW); BASE_summary.json holds plain numbers. With
+--capacitance F the summary ends with the autonomy over the whole run (also in the JSON file,
+under "autonomy"): the net power into the storage, from its voltage once that moved by five or
+more steps of 18.75 mV, else from the chip's measurements (before converter losses), and the
+time to the overcharge threshold (full) or to the overdischarge threshold (the load
+disconnects) of the registers the run kept; "energy-neutral" within 1 % of the harvest.
 
 Scale factors, charge current and thermistor values default to those the window saved
 (config_monitoring.yaml in its configuration folder), else to the window's defaults.
@@ -117,6 +123,9 @@ void add_options(CLI::App& cmd, MonitorOptions& options) {
     cmd.add_option("--log", options.log, "Write BASE_data.csv and BASE_config.txt")->type_name("BASE");
     for (std::size_t i = 0; i < ENTRY_OPTIONS.size(); ++i)
         add_finite_option(cmd, ENTRY_OPTIONS[i].name, options.entries[i], ENTRY_OPTIONS[i].description);
+    add_finite_option(cmd, "--capacitance", options.capacitance,
+                      "Storage capacitance, F: the summary then says how long the storage lasts", 0.0)
+        ->type_name("F");
     // An argument left over is told first, by the parse.
     cmd.parse_complete_callback([&cmd, &options] {
         if (!cmd.remaining().empty()) return;
@@ -237,14 +246,21 @@ private:
     void finish() {
         if (start_ == vyri2c::Nanos{-1}) return;
         const auto summary = ledger_.summary();
-        ctx_.out << "\n" << vyr_monitoring::run_summary_text(summary) << std::flush;
+        const auto autonomy = options_.capacitance ? run_autonomy(summary) : std::nullopt;
+        ctx_.out << "\n" << vyr_monitoring::run_summary_text(summary, autonomy) << std::flush;
         if (!log_) return;
         try {
-            vyr_monitoring::write_run_summary(vyr_monitoring::summary_file(log_->names()), summary);
+            vyr_monitoring::write_run_summary(vyr_monitoring::summary_file(log_->names()), summary, autonomy);
         } catch (const vyri2c::FileError& e) {
             ctx_.err << "The run's summary could not be written: " << e.what() << "\n";
             ctx_.status = 1;
         }
+    }
+
+    // Towards the thresholds of the registers the run keeps; none before they are read.
+    std::optional<vyr_monitoring::RunAutonomy> run_autonomy(const vyr_monitoring::RunSummary& summary) const {
+        if (state_.registers_backup.empty()) return std::nullopt;
+        return vyr_monitoring::run_autonomy(summary, vyr_monitoring::storage_thresholds(state_.registers_backup));
     }
 
     // The registers of before the run, which the chip then runs; false when it does not hold them
@@ -281,7 +297,7 @@ private:
     vyr_monitoring::MonitoringFormats formats_;
     vyri2c::Value record_;
     MonitorLine line_;
-    vyr_monitoring::EnergyLedger ledger_;
+    vyr_monitoring::EnergyLedger ledger_{options_.capacitance};
     std::optional<vyr_monitoring::DataLog> log_;
     std::optional<std::filesystem::path> events_;
     bool events_failed_ = false;

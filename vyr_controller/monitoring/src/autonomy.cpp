@@ -65,4 +65,23 @@ std::string net_power_text(const NetPower& net) {
                        net.from_storage_voltage ? "from the storage voltage" : "before converter losses");
 }
 
+std::optional<RunAutonomy> run_autonomy(const RunSummary& summary, const StorageThresholds& thresholds) {
+    if (summary.duration_s <= 0 || !summary.storage_end_v) return std::nullopt;
+    const double seconds = summary.duration_s;
+    const NetPower net = span_net_power(summary.storage_capacitance_f, summary.storage_start_v, summary.storage_end_v,
+                                        seconds, summary.net_j() / seconds);
+    AutonomyInputs in;
+    in.capacitance_f = summary.storage_capacitance_f;
+    in.storage_v = *summary.storage_end_v;
+    in.net = net;
+    in.harvested_w = summary.harvested_j() / seconds;
+    in.vovch_v = thresholds.vovch;
+    in.vovdis_v = thresholds.vovdis;
+    return RunAutonomy{net, estimate_autonomy(in)};
+}
+
+std::string run_autonomy_text(const RunAutonomy& autonomy) {
+    return net_power_text(autonomy.net) + ": " + autonomy_text(autonomy.estimate);
+}
+
 }  // namespace vyr_monitoring

@@ -25,6 +25,16 @@ Json channel_json(const std::optional<ChannelEnergy>& channel) {
             {"average_w", number_or_null(channel->average_w())}};
 }
 
+Json autonomy_json(const RunAutonomy& autonomy) {
+    static constexpr const char* KINDS[] = {"energy_neutral", "full_in", "load_disconnects_in", "full",
+                                            "load_disconnected", "no_capacitance"};
+    return {{"net_w", autonomy.net.watts},
+            {"net_from", autonomy.net.from_storage_voltage ? "storage_voltage" : "measurements_before_losses"},
+            {"estimate", KINDS[static_cast<std::size_t>(autonomy.estimate.kind)]},
+            {"seconds", number_or_null(autonomy.estimate.seconds)},
+            {"text", autonomy_text(autonomy.estimate)}};
+}
+
 }  // namespace
 
 std::filesystem::path summary_file(const DataLogNames& names) {
@@ -36,7 +46,8 @@ std::filesystem::path summary_file(const DataLogNames& names) {
     return file;
 }
 
-void write_run_summary(const std::filesystem::path& file, const RunSummary& summary) {
+void write_run_summary(const std::filesystem::path& file, const RunSummary& summary,
+                       const std::optional<RunAutonomy>& autonomy) {
     Json channels = Json::object();
     for (std::size_t x = 0; x < summary.channels.size(); ++x)
         channels[CONVERTER_NAMES[x]] = channel_json(summary.channels[x]);
@@ -58,6 +69,7 @@ void write_run_summary(const std::filesystem::path& file, const RunSummary& summ
           {"capacitance_f", number_or_null(summary.storage_capacitance_f)},
           {"energy_j", number_or_null(summary.storage_energy_j())},
           {"energy_minus_net_j", number_or_null(summary.storage_minus_net_j())}}},
+        {"autonomy", autonomy ? autonomy_json(*autonomy) : Json(nullptr)},
     };
     vyri2c::replace_file_content(file, json.dump(2) + "\n");
 }

@@ -29,7 +29,7 @@ std::string clock_time(double seconds) {
 
 }  // namespace
 
-std::string run_summary_text(const RunSummary& summary) {
+std::string run_summary_text(const RunSummary& summary, const std::optional<RunAutonomy>& autonomy) {
     std::string text = "Run summary\n";
     line(text, "duration", fmt::format("{:.3f} s ({})", summary.duration_s, clock_time(summary.duration_s)));
     std::string windows = fmt::format("{} received, {} expected, {} missed", summary.windows_received,
@@ -59,6 +59,7 @@ std::string run_summary_text(const RunSummary& summary) {
         line(text, "storage energy", si_format(*energy, "J") + " at " + si_format(*summary.storage_capacitance_f, "F"));
         line(text, "storage - net", si_format(*summary.storage_minus_net_j(), "J"));
     }
+    if (autonomy) line(text, "autonomy", run_autonomy_text(*autonomy));
     return text;
 }
 

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "vyr_monitoring/run_storage_thresholds.hpp"
+#include "vyr_monitoring/run_summary.hpp"
+
 namespace vyr_monitoring {
 
 // One STO code is 18.75 mV; below five of them a voltage change says little about the energy.
@@ -55,6 +58,19 @@ std::string autonomy_text(const AutonomyEstimate& estimate);
 
 // "net +1.03 mW from the storage voltage", "net -212 µW before converter losses".
 std::string net_power_text(const NetPower& net);
+
+// The estimate over a whole run, as its summary tells it.
+struct RunAutonomy {
+    NetPower net;
+    AutonomyEstimate estimate;
+};
+
+// From the summary's storage voltages, capacitance and energies over its duration, towards the
+// run's thresholds; nothing for a run without the time to tell a power.
+std::optional<RunAutonomy> run_autonomy(const RunSummary& summary, const StorageThresholds& thresholds);
+
+// "net +1.03 mW from the storage voltage: full in 3 h 12 min"
+std::string run_autonomy_text(const RunAutonomy& autonomy);
 
 // A duration as "3 h 12 min", "41 min", "35 s", "2 d 4 h".
 std::string autonomy_duration_text(double seconds);

@@ -3,6 +3,9 @@
 
 #include <filesystem>
 
+#include <optional>
+
+#include "vyr_monitoring/autonomy.hpp"
 #include "vyr_monitoring/data_log.hpp"
 #include "vyr_monitoring/run_summary.hpp"
 
@@ -13,6 +16,8 @@ std::filesystem::path summary_file(const DataLogNames& names);
 
 // Replaced at once, so that a summary is never half-written; FileError naming the file when it
 // cannot be. A figure that is not known is null.
-void write_run_summary(const std::filesystem::path& file, const RunSummary& summary);
+// With an autonomy estimate, it is under "autonomy".
+void write_run_summary(const std::filesystem::path& file, const RunSummary& summary,
+                       const std::optional<RunAutonomy>& autonomy = std::nullopt);
 
 }  // namespace vyr_monitoring

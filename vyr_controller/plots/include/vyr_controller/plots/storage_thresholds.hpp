@@ -1,21 +1,11 @@
 // The storage element's three voltage thresholds that the storage chart draws as lines.
 #pragma once
 
-#include <vector>
+#include "vyr_monitoring/run_storage_thresholds.hpp"
 
 namespace vyr_plots {
 
-struct StorageThresholds {
-    double vovdis = 0;  // overdischarge
-    double vchrdy = 0;  // charge ready
-    double vovch = 0;   // overcharge
-
-    friend bool operator==(const StorageThresholds&, const StorageThresholds&) = default;
-};
-
-// Decoded with the VYR58641B's decoders from a register image in address order, such as the
-// backup a monitoring run keeps (the run does not change these thresholds). AssertionError when the
-// image does not reach VOVCH or a code has no voltage.
-StorageThresholds storage_thresholds(const std::vector<int>& registers);
+using vyr_monitoring::StorageThresholds;
+using vyr_monitoring::storage_thresholds;
 
 }  // namespace vyr_plots

@@ -1,12 +1,12 @@
 // The storage thresholds of a register image, through the chip's own decoders.
-#include "vyr_controller/plots/storage_thresholds.hpp"
+#include "vyr_monitoring/run_storage_thresholds.hpp"
 
 #include <string_view>
 
 #include "vyri2c/chips/vyr58641b.hpp"
 #include "vyri2c/core/errors.hpp"
 
-namespace vyr_plots {
+namespace vyr_monitoring {
 
 StorageThresholds storage_thresholds(const std::vector<int>& registers) {
     const auto& chip = vyri2c::VYR58641B::get();
@@ -19,4 +19,4 @@ StorageThresholds storage_thresholds(const std::vector<int>& registers) {
             chip.VOVCH_to_voltage(code("VOVCH")).as_number()};
 }
 
-}  // namespace vyr_plots
+}  // namespace vyr_monitoring
