@@ -71,7 +71,8 @@ TEST(RunSummaryFile, BesideTheDataLogAndWrittenWhole) {
             {"end_v", 3.5},
             {"capacitance_f", 0.5},
             {"energy_j", 0.8125},
-            {"energy_minus_net_j", 0.0}}}}},
+            {"energy_minus_net_j", 0.0}}},
+          {"autonomy", nullptr}}},
         {"an empty log",
          empty_log(),
          {{"duration_s", 0.0},
@@ -89,7 +90,8 @@ TEST(RunSummaryFile, BesideTheDataLogAndWrittenWhole) {
             {"end_v", nullptr},
             {"capacitance_f", nullptr},
             {"energy_j", nullptr},
-            {"energy_minus_net_j", nullptr}}}}},
+            {"energy_minus_net_j", nullptr}}},
+          {"autonomy", nullptr}}},
     };
     for (const auto& c : cases) {
         write_run_summary(file, c.summary);
