@@ -19,6 +19,7 @@ private slots:
             bool debug;
             bool simulate;
             std::optional<std::string> port;
+            bool steady = false;
         };
         const std::vector<Case> cases = {
             {{}, false, false, std::nullopt},
@@ -31,6 +32,7 @@ private slots:
             // The debug switches count wherever they stand, as --simulate does.
             {{"--simulate", "-d"}, true, true, std::nullopt},
             {{"--port", "COM5", "--simulate"}, false, true, "COM5"},
+            {{"--steady", "--simulate"}, false, true, std::nullopt, true},
             {{"-d", "--port", "-d"}, true, false, "-d"},
             // Qt's own options are Qt's, with their values.
             {{"-platform", "offscreen", "--simulate"}, false, true, std::nullopt},
@@ -43,6 +45,7 @@ private slots:
             QVERIFY2(parsed.debug == c.debug, what);
             QVERIFY2(parsed.simulate == c.simulate, what);
             QVERIFY2(parsed.port == c.port, what);
+            QVERIFY2(parsed.steady == c.steady, what);
         }
         QVERIFY(vyr_framework::parse_command_line({"--help"}).help);
         QVERIFY(vyr_framework::parse_command_line({"--simulate", "--version"}).version);
@@ -53,6 +56,7 @@ private slots:
             {{"-DEBUG"}, "unknown argument '-DEBUG'"},
             {{"--simulate", "--bogus"}, "unknown argument '--bogus'"},
             {{"x"}, "unknown argument 'x'"},
+            {{"--steady", "--port", "SIM"}, "--steady goes with --simulate: it holds the simulated kit steady"},
         };
         for (const auto& [arguments, message] : refused) {
             try {

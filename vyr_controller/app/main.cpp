@@ -49,7 +49,11 @@ int main(int argc, char** argv) {
         // the simulated kit; the catalogue opens whichever is selected.
         auto ports = std::make_shared<vyri2c::PortCatalogue>(vyrserial::port_catalogue());
 #ifdef VYR_GUI_WITH_SIM
-        if (environment.command_line.simulate) vyrsim::add_simulated_kit(*ports);
+        if (environment.command_line.simulate) {
+            vyrsim::SimulatedKitOptions kit;
+            kit.kit.model.steady = environment.command_line.steady;
+            vyrsim::add_simulated_kit(*ports, kit);
+        }
 #endif
         environment.list_ports = system_ports;
         environment.open_link = [ports](const std::string& name) { return ports->open(name); };

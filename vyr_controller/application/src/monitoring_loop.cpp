@@ -12,6 +12,7 @@
 
 #include "chip_status_view.hpp"
 #include "monitoring_run.hpp"
+#include "run_entries.hpp"
 #include "vyr_controller/application/vyr58641_gui.hpp"
 #include "vyr_controller/framework/busy_pointer.hpp"
 #include "vyr_controller/framework/control_factories.hpp"
@@ -31,9 +32,6 @@ namespace vyr_application {
 
 namespace {
 
-// The entries a run reads when it starts, locked while it lasts.
-constexpr std::array<const char*, 8> RUN_ENTRIES = {"RTH0_MEAS", "RDIV_MEAS", "T0_MEAS", "BETA_MEAS",
-                                                    "ALPHA_SRC1", "ALPHA_SRC2", "ALPHA_LOAD", "I5V_CC"};
 constexpr std::array<const char*, 4> AVERAGE_DISPLAYS = {"APM_W_AVG_SRC1", "APM_W_AVG_SRC2", "APM_W_AVG_LOAD",
                                                          "APM_W_AVG_CHG5V"};
 constexpr std::array<const char*, 4> ENERGY_DISPLAYS = {"APM_J_ACC_SRC1", "APM_J_ACC_SRC2", "APM_J_ACC_LOAD",
@@ -113,14 +111,12 @@ void VYR58641_GUI::run_monitoring_loop() {
     if (start_monitoring_run()) QTimer::singleShot(0, this, [this] { monitoring_iteration(); });
 }
 
-bool VYR58641_GUI::start_monitoring_run() {
-    // Every number the run needs is checked before the chip is touched.
-    vyr_monitoring::Thermistor thermistor;
-    std::pair<const char*, double*> numbers[] = {{"RTH0_MEAS", &thermistor.rth0}, {"RDIV_MEAS", &thermistor.rdiv},
-                                                {"T0_MEAS", &thermistor.t0},     {"BETA_MEAS", &thermistor.beta},
-                                                {"I5V_CC", nullptr}};
-    double i5v_cc_mA = 0;
-    numbers[4].second = &i5v_cc_mA;
+std::optional<RunEntries> VYR58641_GUI::checked_run_entries() {
+    RunEntries entries;
+    std::pair<const char*, double*> numbers[] = {
+        {"RTH0_MEAS", &entries.thermistor.rth0}, {"RDIV_MEAS", &entries.thermistor.rdiv},
+        {"T0_MEAS", &entries.thermistor.t0},     {"BETA_MEAS", &entries.thermistor.beta},
+        {"I5V_CC", &entries.i5v_cc_mA}};
     for (const auto& [id, target] : numbers) {
         auto& entry = apm_control(id);
         const auto number = vyr_panels::number_from_text(entry.text_variable().get());
@@ -128,10 +124,20 @@ bool VYR58641_GUI::start_monitoring_run() {
             dialogs().show_error("Error", entry.name + " must be a value that can be converted to float.\n"
                                                        "Resetting to default value.");
             entry.text_variable().set(vyr_framework::entry_default_text(entry));
-            return false;
+            return std::nullopt;
         }
         *target = number->as_number();
     }
+    entries.alpha_texts = {apm_control("ALPHA_SRC1").text_variable().get(),
+                           apm_control("ALPHA_SRC2").text_variable().get(),
+                           apm_control("ALPHA_LOAD").text_variable().get()};
+    return entries;
+}
+
+bool VYR58641_GUI::start_monitoring_run() {
+    // Every number the run needs is checked before the chip is touched.
+    const auto entries = checked_run_entries();
+    if (!entries) return false;
 
     // The log's files are created before the chip is touched: a folder that cannot take them
     // stops the start here, with nothing sent.
@@ -151,13 +157,10 @@ bool VYR58641_GUI::start_monitoring_run() {
         }
     }
 
-    disable_other_tabs();
-    about_btn->setEnabled(false);
-    for (const char* id : RUN_ENTRIES) vyr_framework::widget_disable_and_gray(id, controls_list_apm, "readonly");
+    run_ = std::make_unique<MonitoringRun>();
+    lock_for_run();
     start_stop_apm_button->setText("Starting...");
     chip_status_view->clear();
-    run_ = std::make_unique<MonitoringRun>();
-    update_lost_kit_offer();
     run_->formats = vyr_monitoring::monitoring_formats(monitoring_frame_configs);
     run_->started_at = monitoring_clock->now();
     if (data_log) {
@@ -195,8 +198,8 @@ bool VYR58641_GUI::start_monitoring_run() {
         if (run_->events_log)
             vyr_monitoring::append_run_event(*run_->events_log, run_->state.timestamp_at_start, vyri2c::Nanos{0},
                                              RunEvent::START);
-        run_->state.i5v_cc_mA = i5v_cc_mA;
-        run_->state.thermistor = thermistor;
+        run_->state.i5v_cc_mA = entries->i5v_cc_mA;
+        run_->state.thermistor = entries->thermistor;
         run_->poller.emplace(*run_->bridge, vyr, run_->state, run_->record, run_->formats, run_->ledger, loaded_at);
         data_logging_checkbutton->setEnabled(false);
     } catch (const vyri2c::BridgeError& e) {
@@ -311,8 +314,7 @@ std::string VYR58641_GUI::restore_run_backup() {
         unrestored_registers_backup.reset();
         return {};
     }
-    unrestored_registers_backup = backup;
-    lost_kit_label->setText(RESTORE_DIFFERED_TEXT);
+    offer_register_restore(backup, RESTORE_DIFFERED_TEXT);
     return vyr_monitoring::restore_differences_text(vyr, differences);
 }
 
@@ -320,10 +322,7 @@ void VYR58641_GUI::lose_kit(const vyri2c::BridgeError& failure) {
     // The text of the connection box.
     const std::string text = CONSTANTS.ERROR_I2C_NOT_CONNECTED + "\n" + vyri2c::connection_failure_cause(failure);
     log_run_failure(text);
-    // An older backup still waiting is the user's configuration; this run's would be its set-up.
-    if (!unrestored_registers_backup && !run_->state.registers_backup.empty())
-        unrestored_registers_backup = run_->state.registers_backup;
-    lost_kit_label->setText(LOST_KIT_TEXT);
+    offer_register_restore(run_->state.registers_backup, LOST_KIT_TEXT);
     monitoring_clean_up(text);
 }
 
@@ -334,8 +333,7 @@ void VYR58641_GUI::fail_monitoring_run(const vyri2c::VyrError& failure) {
             restored = restore_run_backup();
             if (restored.empty()) restored = "The registers were written back.";
         } catch (const vyri2c::BridgeError& e) {
-            unrestored_registers_backup = run_->state.registers_backup;
-            lost_kit_label->setText(LOST_KIT_TEXT);
+            offer_register_restore(run_->state.registers_backup, LOST_KIT_TEXT);
             restored = "The registers could not be written back: " + vyri2c::connection_failure_cause(e);
         }
     }
@@ -378,8 +376,15 @@ void VYR58641_GUI::restore_lost_kit_registers() {
     update_lost_kit_offer();
 }
 
+void VYR58641_GUI::offer_register_restore(const std::vector<int>& backup, const char* why) {
+    // An older backup still waiting is the user's configuration; this one would be a set-up.
+    if (!unrestored_registers_backup && !backup.empty()) unrestored_registers_backup = backup;
+    if (unrestored_registers_backup) lost_kit_label->setText(why);
+    update_lost_kit_offer();
+}
+
 void VYR58641_GUI::update_lost_kit_offer() {
-    const bool offer = !run_ && unrestored_registers_backup;
+    const bool offer = !kit_in_use() && unrestored_registers_backup;
     lost_kit_label->setVisible(offer);
     restore_registers_button->setVisible(offer);
 }
@@ -416,18 +421,13 @@ void VYR58641_GUI::monitoring_clean_up(std::string failure) {
     if (plots_window != nullptr && plots_window->running()) plots_window->end_run();
     run_.reset();
     monitoring_running = false;
-    for (const char* id : RUN_ENTRIES) vyr_framework::widget_disable_and_gray(id, controls_list_apm, "normal");
-    enable_other_tabs();
-    about_btn->setEnabled(true);
+    unlock_after_run();
     reset_apm_energy_accumulator(true);
     reset_apm_power_average(true);
     start_stop_apm_button->setText("Start Monitoring");
     data_logging_checkbutton->setEnabled(true);
-    update_lost_kit_offer();
     if (!failure.empty()) dialogs().show_error("Error", failure);
-    // A close that is refused now (a question, a setting that cannot be saved) must not come back
-    // at the end of a later run.
-    if (std::exchange(tried_to_close, false)) on_closing();
+    close_if_asked_during_run();
 }
 
 void VYR58641_GUI::reset_apm_power_average(bool from_run_monitor_loop) {

@@ -119,20 +119,22 @@ void VYR58641_GUI::monitoring_tab_init() {
     open_data_log_button = button(6, "Open data log...", "MONTAB_OPEN_LOG");
     connect(plots_button, &QPushButton::clicked, this, [this] { show_plots(); });
     connect(open_data_log_button, &QPushButton::clicked, this, [this] { open_data_log(); });
+    characterise_button = button(7, "Characterise...", "MONTAB_CHARACTERISE");
+    connect(characterise_button, &QPushButton::clicked, this, [this] { characterise(); });
 
     // Shown only after a run that lost the kit, until its registers are restored.
     lost_kit_label = wrapped_label(right_column, LOST_KIT_TEXT);
     lost_kit_label->setObjectName("MONTAB_LOST_KIT");
     lost_kit_label->setStyleSheet("color: #c62828;");
-    column.addWidget(lost_kit_label, 7, 0, 1, 2, Qt::AlignLeft);
-    restore_registers_button = button(8, "Restore registers", "MONTAB_RESTORE_REGISTERS");
+    column.addWidget(lost_kit_label, 8, 0, 1, 2, Qt::AlignLeft);
+    restore_registers_button = button(9, "Restore registers", "MONTAB_RESTORE_REGISTERS");
     connect(restore_registers_button, &QPushButton::clicked, this, [this] { restore_lost_kit_registers(); });
     update_lost_kit_offer();
 
     // Plain text keeps the indentation of the list.
     monitoring_tab_info_label = wrapped_label(right_column, MONITORING_TAB_INFO);
-    column.addWidget(monitoring_tab_info_label, 9, 0, 1, 2, Qt::AlignLeft);
-    column.setRowStretch(10, 1);
+    column.addWidget(monitoring_tab_info_label, 10, 0, 1, 2, Qt::AlignLeft);
+    column.setRowStretch(11, 1);
 
     restore_monitoring_entries();
     notebook->addTab(main_frame, "Monitoring");

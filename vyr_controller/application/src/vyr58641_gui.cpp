@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "vyr_controller/application/characterisation_window.hpp"
 #include "monitoring_run.hpp"
 #include "vyr_controller/framework/frame_descriptions.hpp"
 #include "vyri2c/config/config_file.hpp"
@@ -85,9 +86,18 @@ void VYR58641_GUI::disable_other_tabs() { change_other_tabs_state("disabled"); }
 
 void VYR58641_GUI::enable_other_tabs() { change_other_tabs_state("normal"); }
 
-VYR58641_GUI::~VYR58641_GUI() = default;
+VYR58641_GUI::~VYR58641_GUI() {
+    // Before the members its worker thread may still reach through open_bridge.
+    delete characterisation_window;
+}
 
 void VYR58641_GUI::on_closing() {
+    // The characterisation ends as its Stop ends it (the chip restored), then the close goes on.
+    if (characterisation_window != nullptr && characterisation_window->running()) {
+        characterisation_window->stop();
+        tried_to_close = true;
+        return;
+    }
     // A run that is stopping still has its registers to write back.
     if (!monitoring_running && !run_) {
         if (close_despite_unrestored_registers()) VyrI2cGui::on_closing();

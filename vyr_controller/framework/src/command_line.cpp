@@ -33,8 +33,10 @@ bool among(const std::array<std::string_view, N>& names, std::string_view word) 
 }  // namespace
 
 const char* const USAGE =
-    "Usage: vyr58641-gui [--simulate] [--port NAME] [-d] [--version] [--help] [Qt options]\n"
+    "Usage: vyr58641-gui [--simulate [--steady]] [--port NAME] [-d] [--version] [--help] [Qt options]\n"
     "  --simulate    list and select the simulated kit SIM\n"
+    "  --steady      with --simulate: the kit's light, heat and generator held steady, so that\n"
+    "                settings measured one after another compare (Characterise...)\n"
     "  --port NAME   list and select this port: ttyUSB0, /dev/ttyUSB0, COM5, pts/3 or SIM\n"
     "  -d            list every serial port, not only the kit's converter\n"
     "                (also -D, --d, --D, -debug, -Debug)\n"
@@ -49,6 +51,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
             command_line.debug = true;
         } else if (word == "--simulate") {
             command_line.simulate = true;
+        } else if (word == "--steady") {
+            command_line.steady = true;
         } else if (word == "--version") {
             command_line.version = true;
         } else if (word == "--help" || word == "-h") {
@@ -64,6 +68,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
             throw vyri2c::UsageError("unknown argument '" + vyri2c::echoed(word) + "'");
         }
     }
+    if (command_line.steady && !command_line.simulate)
+        throw vyri2c::UsageError("--steady goes with --simulate: it holds the simulated kit steady");
     return command_line;
 }
 

@@ -120,6 +120,14 @@ std::string best_line(const std::vector<std::string>& swept_keys, const std::vec
     return line;
 }
 
+std::string invalid_reasons(const CombinationRow& row) {
+    std::string note;
+    if (row.monitor_error_windows) note += fmt::format("monitor errors in {} windows; ", row.monitor_error_windows);
+    if (row.overcharge_windows) note += fmt::format("overcharge in {} windows; ", row.overcharge_windows);
+    if (row.source_low_windows) note += fmt::format("source low in {} windows; ", row.source_low_windows);
+    return note.empty() ? note : note.substr(0, note.size() - 2);
+}
+
 std::string characterisation_table(const std::vector<std::string>& swept_keys, const std::vector<CombinationRow>& rows,
                                    Metric metric) {
     std::vector<std::vector<std::string>> cells;
@@ -136,11 +144,8 @@ std::string characterisation_table(const std::vector<std::string>& swept_keys, c
         line.push_back(fmt::format("{} → {}", vyri2c::si_format(row.storage_start_v, "V"),
                                    vyri2c::si_format(row.storage_end_v, "V")));
         line.push_back(fmt::format("{}/{}", row.windows_received, row.windows_expected));
-        std::string note;
-        if (row.monitor_error_windows) note += fmt::format("monitor errors in {} windows; ", row.monitor_error_windows);
-        if (row.overcharge_windows) note += fmt::format("overcharge in {} windows; ", row.overcharge_windows);
-        if (row.source_low_windows) note += fmt::format("source low in {} windows; ", row.source_low_windows);
-        line.push_back(note.empty() ? "" : "invalid: " + note.substr(0, note.size() - 2));
+        const std::string note = invalid_reasons(row);
+        line.push_back(note.empty() ? "" : "invalid: " + note);
         cells.push_back(line);
     }
     std::vector<std::size_t> widths(header.size(), 0);

@@ -12,6 +12,9 @@ namespace vyr_monitoring {
 // The figures of a row by column, after the swept keys, in the files' order; "valid" last.
 std::vector<std::string> characterisation_figure_columns();
 
+// Why a row is invalid: "monitor errors in 2 windows; overcharge in 1 windows"; empty for a valid row.
+std::string invalid_reasons(const CombinationRow& row);
+
 // The table sorted by the metric, best first: a header, then one line per row with the swept
 // values and the figures in SI units ("1.03 mW"); invalid rows marked. Then the line naming the
 // best combination.

@@ -30,8 +30,10 @@ enum class RunEvent;
 
 namespace vyr_application {
 
+class CharacterisationWindow;
 class ChipStatusView;
 struct MonitoringRun;
+struct RunEntries;
 
 // The framework's constants for the chip of the panel description.
 vyr_framework::Constants vyr58641_constants(const vyr_panels::PanelDescription& panels);
@@ -108,6 +110,29 @@ public:
     // "Open data log...": a B_data.csv in a read-only charts window of its own; an "Error" box
     // naming the line when the file is no data log.
     void open_data_log();
+    // "Characterise...": shows the characterisation window, made when first needed.
+    void characterise();
+
+    // While a run owns the kit's port: the monitoring tab selected and every other tab locked, the
+    // port row, About and the entries a run reads locked, no restore offered, the characterisation's
+    // Start locked. The monitoring Start stays as the run leaves it.
+    void lock_for_run();
+    // The window as before lock_for_run, with both starts usable again.
+    void unlock_after_run();
+    // A monitoring run or a characterisation owns the kit's port.
+    bool kit_in_use() const;
+    // Offers "Restore registers" for a backup that the chip may no longer hold, with the line that
+    // says why; an older backup still waiting is kept, being the user's own registers.
+    void offer_register_restore(const std::vector<int>& backup, const char* why);
+    // The close that the user asked for during a run, once the run has ended.
+    void close_if_asked_during_run();
+    // The entries a run reads, the thermistor's and the charge current as numbers; nothing when
+    // one is no number (an "Error" box has said which, and it shows its default again).
+    std::optional<RunEntries> checked_run_entries();
+    // Public for the characterisation, whose worker thread opens the bridge itself: a serial port
+    // answers to the thread that opened it. The port row is locked meanwhile.
+    using VyrI2cGui::open_bridge;
+
     // config_monitoring.yaml in the configuration folder; problems go to the console only.
     void save_monitoring_entries();
     void restore_monitoring_entries();
@@ -140,6 +165,8 @@ public:
     QPushButton* restore_registers_button = nullptr;
     QPushButton* plots_button = nullptr;
     QPushButton* open_data_log_button = nullptr;
+    QPushButton* characterise_button = nullptr;
+    CharacterisationWindow* characterisation_window = nullptr;
     vyr_plots::PlotsWindow* plots_window = nullptr;
     // The chip's registers from before a run that lost the kit, or whose restore the chip did not
     // take: the chip may still hold the monitoring set-up. A later run restores these at its stop

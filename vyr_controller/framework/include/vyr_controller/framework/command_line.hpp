@@ -13,6 +13,9 @@ struct CommandLine {
     bool debug = false;
     // Lists the simulated kit "SIM".
     bool simulate = false;
+    // The simulated kit's light, generator voltage and temperature held at their means, so that
+    // settings measured one after the other can be compared (characterisations).
+    bool steady = false;
     // Listed and selected at start-up.
     std::optional<std::string> port;
     // Prints the program's version instead of opening the window.
@@ -25,7 +28,8 @@ struct CommandLine {
 extern const char* const USAGE;
 
 // The arguments after the program name, in any order; Qt's own options are left to Qt.
-// UsageError naming an argument that is none of these, or "--port" without a name.
+// UsageError naming an argument that is none of these, "--port" without a name, or "--steady"
+// without "--simulate".
 CommandLine parse_command_line(const std::vector<std::string>& arguments);
 
 // Looks up an environment variable (std::getenv in the program, a table in tests).
