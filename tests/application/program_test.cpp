@@ -23,11 +23,15 @@ private slots:
             QByteArray first_line;
         };
         const Case cases[] = {
-            {{"--help"}, 0, "Usage: vyr58641-gui [--simulate] [--port NAME] [-d] [--version] [--help] [Qt options]"},
+            {{"--help"},
+             0,
+             "Usage: vyr58641-gui [--simulate [--steady]] [--port NAME] [-d] [--version] [--help] [Qt options]"},
             {{"--version"}, 0, "vyr58641-gui 1.0.0"},
             {{"--bogus"}, 2, "vyr58641-gui: unknown argument '--bogus'"},
             {{"--debug"}, 2, "vyr58641-gui: unknown argument '--debug'"},
             {{"--simulate"}, 1, "vyr58641-gui needs a display to show its window"},
+            {{"--steady"}, 2, "vyr58641-gui: --steady goes with --simulate: it holds the simulated kit steady"},
+            {{"--simulate", "--steady"}, 1, "vyr58641-gui needs a display to show its window"},
         };
         auto env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);

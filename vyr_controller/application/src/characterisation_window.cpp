@@ -39,9 +39,9 @@ constexpr const char* LOST_KIT_DURING_CHARACTERISATION =
     "The kit was lost during a characterisation: the chip may still hold one of its combinations and the "
     "monitoring set-up. Restore its registers once it answers again.";
 constexpr const char* RESTORE_WAITING =
-    "The chip still holds the set-up of the run that lost the kit: its registers were not restored.\n\n"
-    "Restore them first with \"Restore registers\" on the monitoring tab; a characterisation puts back the "
-    "registers it finds when it starts.";
+    "The chip may still hold the set-up of an earlier run: its registers of before that run were not "
+    "restored.\n\nRestore them first with \"Restore registers\" on the monitoring tab; a characterisation "
+    "puts back the registers it finds when it starts.";
 // Pixels: the table shows about eight rows, the chart gets the rest of the window.
 constexpr int TABLE_HEIGHT = 300;
 constexpr int CHART_HEIGHT = 420;
