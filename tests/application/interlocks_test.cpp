@@ -2,8 +2,10 @@
 // thermistor entries.
 #include <QLabel>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QTest>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -214,6 +216,7 @@ private slots:
         const auto before = threshold_texts();
         auto* entry = qobject_cast<QLineEdit*>(write_control("RTH0").control);
         QVERIFY(entry);
+        gui().show();
         const auto refused = [](const char* typed) {
             return std::string("RTH0: ") + typed + " is not accepted; choose a positive number (Ω)";
         };
@@ -243,6 +246,12 @@ private slots:
             QCOMPARE(entry->toolTip().toStdString(), c.tooltip);
             QCOMPARE(entry->styleSheet().isEmpty(), c.tooltip.empty());
             QVERIFY(made.dialogs->messages.empty());
+            // VYR_GRAB_DIR saves the entry as it looks while typed, to look at.
+            if (const char* dir = std::getenv("VYR_GRAB_DIR"); dir && std::string(c.typed) == "-5") {
+                for (QWidget* w = entry; w->parentWidget(); w = w->parentWidget())
+                    if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget())) stack->setCurrentWidget(w);
+                gui().grab().save(QString("%1/thermistor_typed.png").arg(dir));
+            }
             QTest::keyClick(entry, Qt::Key_Return);
             QCOMPARE(text("RTH0"), std::string(c.left));
             QCOMPARE(made.dialogs->messages, c.boxes);
