@@ -170,7 +170,7 @@ bool VyrI2cGui::save_settings(const std::filesystem::path& file, bool autosave) 
         return true;
     } catch (const vyri2c::VyrError& e) {
         // The file keeps what it held: nothing is written before every value is encoded.
-        dialogs_->show_error("Error", e.what());
+        dialogs_->show_error("Error", vyri2c::describe(e));
         return false;
     }
 }
