@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "event_clock.hpp"
+#include "simulator_process.hpp"
 #include "source_tree.hpp"
 #include "vyrctl_runner.hpp"
 #include "vyri2c/chips/vyr58641b.hpp"
@@ -170,4 +171,16 @@ TEST(VyrctlCharacterise, AWrongPortNamesTheKitPortsAsMonitorDoes) {
         EXPECT_NE(run.err.find("Kit ports found: SIM ('vyrctl ports --all' lists every port)."), std::string::npos)
             << run.err;
     }
+}
+
+// The real serial path: vyr-sim on a pseudo-terminal at the kit's byte times, steady, in real time.
+TEST(VyrctlCharacterise, RanksOnASteadySimulatorBehindAPseudoTerminal) {
+    fixtures::SimulatorProcess sim({"--line-rate", "--steady"});
+    const auto run = fixtures::run_vyrctl({"characterise", "--port", sim.port(),
+                                           sweep_file("pty.yaml", {{"SRC1_MPPT_RATIO", "[50, 80]"}, {"BUCK_VLOAD", "1.8"}}),
+                                           "--windows", "2", "--settle", "0.5"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Best (harvested "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("): SRC1_MPPT_RATIO 80\n"), std::string::npos) << run.out;
+    EXPECT_EQ(sim.stop(), 0);
 }
