@@ -1,16 +1,20 @@
 // Shared set-up of the charts window tests: a folder per test, a shown window on recording
-// dialogs, the lines and tick labels a chart draws, the user's span, pictures to look at.
+// dialogs, the lines and tick labels a chart draws, the user's span, clicks and drags on a chart,
+// pictures to look at.
 #pragma once
 
 #include <QChart>
 #include <QChartView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QImage>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QScatterSeries>
+#include <QStringList>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
@@ -111,6 +115,50 @@ struct Window {
         for (QAbstractSeries* series : chart(chart_name)->series())
             if (series->objectName() == "MONITOR_ERROR_MARKS") return qobject_cast<QScatterSeries*>(series);
         return nullptr;
+    }
+
+    // Where a chart's plot area shows time t, at its middle height, in its view's viewport.
+    QPoint chart_point(const char* chart_name, double t) const {
+        auto* view = plots->findChild<QChartView*>(chart_name);
+        const QRectF area = view->chart()->plotArea();
+        const vyr_plots::TimeRange range = plots->visible_range();
+        const double x = area.left() + (t - range.t0) / (range.t1 - range.t0) * area.width();
+        return view->mapFromScene(view->chart()->mapToScene(QPointF(x, area.center().y())));
+    }
+
+    // The time a pixel of a chart's plot area spans: how near a click comes to the time aimed at.
+    double pixel_seconds(const char* chart_name) const {
+        const vyr_plots::TimeRange range = plots->visible_range();
+        return (range.t1 - range.t0) / chart(chart_name)->plotArea().width();
+    }
+
+    void click_at(const char* chart_name, double t) const {
+        QTest::mouseClick(plots->findChild<QChartView*>(chart_name)->viewport(), Qt::LeftButton, {},
+                          chart_point(chart_name, t));
+    }
+
+    // A press at from, a move with the button held to to, and the release there.
+    void drag(const char* chart_name, double from, double to) const {
+        QWidget* viewport = plots->findChild<QChartView*>(chart_name)->viewport();
+        const QPoint start = chart_point(chart_name, from);
+        const QPoint end = chart_point(chart_name, to);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(end), viewport->mapToGlobal(QPointF(end)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
+    }
+
+    // The marker names and times a chart shows over its plot area.
+    QStringList marker_labels(const char* chart_name) const {
+        QStringList labels;
+        for (QGraphicsItem* item : chart(chart_name)->childItems()) {
+            const auto* text = qgraphicsitem_cast<QGraphicsSimpleTextItem*>(item);
+            if (text != nullptr && text->isVisible() && chart(chart_name)->plotArea().contains(text->pos()))
+                labels << text->text();
+        }
+        labels.sort();
+        return labels;
     }
 
     // Passes first to first + count - 1 of the synthetic run, each with an empty summary.

@@ -46,6 +46,8 @@ constexpr double MARK_HEIGHT = 0.03;
 constexpr double MARK_SIZE = 7;
 const QColor MARK_COLOUR(0xc6, 0x28, 0x28);
 const QString MARKS_NAME = QStringLiteral("Monitor error");
+const QColor MARKER_COLOUR(0x26, 0x32, 0x38);
+constexpr double MARKER_WIDTH = 1.5;
 
 double time_step(double span, double pixels) {
     const double wanted = span / std::max(2.0, pixels / PIXELS_PER_TIME_LABEL);
@@ -119,6 +121,21 @@ ChartPane::ChartPane(const QString& object_name, const QString& value_title, con
     value_title_item_ = new QGraphicsTextItem(value_title_, chart_);
     value_title_item_->document()->setDocumentMargin(0);
     value_title_item_->setRotation(-90);
+
+    for (std::size_t i = 0; i < marker_items_.size(); ++i) {
+        auto* line = new QGraphicsLineItem(chart_);
+        line->setPen(QPen(MARKER_COLOUR, MARKER_WIDTH));
+        line->setZValue(90);
+        line->hide();
+        auto* label = new QGraphicsSimpleTextItem(chart_);
+        label->setBrush(MARKER_COLOUR);
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        label->setZValue(90);
+        label->hide();
+        marker_items_[i] = {line, label};
+    }
 
     time_axis_->setTitleText(QStringLiteral("Elapsed time (s)"));
     time_axis_->setTickType(QValueAxis::TicksDynamic);
@@ -212,6 +229,7 @@ void ChartPane::place_plot_area() {
     chart_->setPlotArea(QRectF(left, top, std::max(1.0, size.width() - left - right),
                                std::max(1.0, size.height() - top - bottom)));
     place_value_labels();
+    place_markers();
 }
 
 void ChartPane::draw(TimeRange range) {
@@ -251,6 +269,7 @@ void ChartPane::draw(TimeRange range) {
             line.lines->clear();
     }
     draw_marks(columns);
+    place_markers();
 }
 
 void ChartPane::set_marks(const std::vector<double>* times) { mark_times_ = times; }
@@ -380,6 +399,11 @@ std::optional<double> ChartPane::time_at(double x) const {
     return range_.t0 + (x - area.left()) / area.width() * (range_.t1 - range_.t0);
 }
 
+double ChartPane::time_within(double x) const {
+    const QRectF area = chart_->plotArea();
+    return *time_at(std::clamp(x, area.left(), area.right()));
+}
+
 void ChartPane::show_cursor(std::optional<double> t) {
     const QRectF area = chart_->plotArea();
     if (!t || *t < range_.t0 || *t > range_.t1 || !(range_.t1 > range_.t0)) {
@@ -389,6 +413,36 @@ void ChartPane::show_cursor(std::optional<double> t) {
     const double x = area.left() + (*t - range_.t0) / (range_.t1 - range_.t0) * area.width();
     cursor_->setLine(x, area.top(), x, area.bottom());
     cursor_->show();
+}
+
+
+void ChartPane::show_markers(const MarkerPair& markers) {
+    markers_ = markers;
+    place_markers();
+}
+
+double ChartPane::seconds_per_pixel() const {
+    return (range_.t1 - range_.t0) / std::max(1.0, chart_->plotArea().width());
+}
+
+// The name and time stand right of the line at the plot area's top, or left of it near the right
+// edge, so that they stay within the chart.
+void ChartPane::place_markers() {
+    const QRectF area = chart_->plotArea();
+    for (const Marker marker : {Marker::A, Marker::B}) {
+        const MarkerItems& items = marker_items_[static_cast<std::size_t>(marker)];
+        const std::optional<double> t = markers_.at(marker);
+        const bool shown = t && range_.t1 > range_.t0 && *t >= range_.t0 && *t <= range_.t1;
+        items.line->setVisible(shown);
+        items.label->setVisible(shown);
+        if (!shown) continue;
+        const double x = area.left() + (*t - range_.t0) / (range_.t1 - range_.t0) * area.width();
+        items.line->setLine(x, area.top(), x, area.bottom());
+        items.label->setText(QStringLiteral("%1 %2 s").arg(marker == Marker::A ? 'A' : 'B').arg(*t, 0, 'f', 1));
+        const double width = items.label->boundingRect().width();
+        const double label_x = x + GAP + width <= area.right() ? x + GAP / 2.0 : x - GAP / 2.0 - width;
+        items.label->setPos(label_x, area.top() + GAP / 2.0);
+    }
 }
 
 }  // namespace vyr_plots

@@ -4,6 +4,7 @@
 
 #include <QPen>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "channel_lines.hpp"
 #include "plot_view.hpp"
+#include "vyr_controller/plots/marker_pair.hpp"
 #include "vyr_controller/plots/time_window.hpp"
 #include "vyr_monitoring/series_pyramid.hpp"
 
@@ -71,8 +73,15 @@ public:
 
     // The time under x in chart coordinates; nothing outside the plot area.
     std::optional<double> time_at(double x) const;
+    // The same, at the plot area's nearer edge for an x outside it.
+    double time_within(double x) const;
     // A vertical line at t, or none.
     void show_cursor(std::optional<double> t);
+    // Solid vertical lines at the markers, each named with its time, kept at their times as the
+    // range changes.
+    void show_markers(const MarkerPair& markers);
+    // How much time a pixel of the plot area spans in the range drawn last.
+    double seconds_per_pixel() const;
 
     std::function<void()> on_resized;
 
@@ -82,12 +91,19 @@ private:
     void draw_marks(int columns);
     // The value axis' tick labels and title, beside the plot area.
     void place_value_labels();
+    void place_markers();
 
     PlotView* view_;
     QChart* chart_;
     QValueAxis* time_axis_;
     QAbstractAxis* value_axis_;
     QGraphicsLineItem* cursor_;
+    struct MarkerItems {
+        QGraphicsLineItem* line;
+        QGraphicsSimpleTextItem* label;
+    };
+    std::array<MarkerItems, 2> marker_items_;
+    MarkerPair markers_;
     QScatterSeries* marks_;
     // Qt Charts writes a value axis' labels through a printf format only, so they are our own
     // items, in the time axis' colours, refilled at every draw; those beyond the ticks of the

@@ -93,7 +93,10 @@ LedgerPanel::LedgerPanel(QWidget* parent) : QGroupBox(QStringLiteral("Energy led
     const int entry_row = grid_->rowCount();
     grid_->addWidget(capacitance_label, entry_row, 0);
     grid_->addWidget(capacitance_, entry_row, 1, 1, 2);
-    QObject::connect(capacitance_, &QLineEdit::textChanged, this, [this] { refresh(); });
+    QObject::connect(capacitance_, &QLineEdit::textChanged, this, [this] {
+        refresh();
+        if (on_capacitance_changed) on_capacitance_changed();
+    });
 
     add_row(QStringLiteral("Storage voltage"), QStringLiteral("LEDGER_STORAGE_V"), 2);
     add_row(QStringLiteral("Energy change of the storage (½CV²)"), QStringLiteral("LEDGER_STORAGE_J"));

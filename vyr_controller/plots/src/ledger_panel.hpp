@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include <QGroupBox>
 #include <QString>
@@ -30,6 +31,9 @@ public:
     // number (the entry then says so).
     std::optional<double> capacitance() const;
     void set_capacitance(std::optional<double> farads);
+
+    // The capacitance entry was edited.
+    std::function<void()> on_capacitance_changed;
 
 private:
     // A label and its value over one or two columns (the average's), in a new row.

@@ -16,9 +16,24 @@ void PlotView::resizeEvent(QResizeEvent* event) {
     if (on_resized) on_resized();
 }
 
+double PlotView::chart_x(const QMouseEvent& event) const {
+    return mapToScene(event.position().toPoint()).x() - chart()->pos().x();
+}
+
 void PlotView::mouseMoveEvent(QMouseEvent* event) {
     QChartView::mouseMoveEvent(event);
-    if (on_pointer_moved) on_pointer_moved(mapToScene(event->position().toPoint()).x() - chart()->pos().x());
+    if ((event->buttons() & Qt::LeftButton) && on_dragged) on_dragged(chart_x(*event));
+    if (on_pointer_moved) on_pointer_moved(chart_x(*event));
+}
+
+void PlotView::mousePressEvent(QMouseEvent* event) {
+    QChartView::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && on_pressed) on_pressed(chart_x(*event));
+}
+
+void PlotView::mouseReleaseEvent(QMouseEvent* event) {
+    QChartView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && on_released) on_released();
 }
 
 void PlotView::leaveEvent(QEvent* event) {

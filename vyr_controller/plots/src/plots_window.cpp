@@ -7,6 +7,7 @@
 
 #include "plots_window_parts.hpp"
 #include "vyr_controller/plots/quantity_text.hpp"
+#include "vyr_controller/plots/replay_run_series.hpp"
 #include "vyr_controller/plots/series_value.hpp"
 #include "vyr_monitoring/data_log_summary.hpp"
 #include "vyri2c/core/errors.hpp"
@@ -28,7 +29,7 @@ PlotsWindow::PlotsWindow(std::shared_ptr<vyr_framework::Dialogs> dialogs, QWidge
     parts_->build_threshold_boxes();
     parts_->connect_controls();
     parts_->show_channels(live_channels());
-    resize(1180, 760);
+    resize(1240, 880);
 }
 
 PlotsWindow::~PlotsWindow() = default;
@@ -36,6 +37,7 @@ PlotsWindow::~PlotsWindow() = default;
 void PlotsWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     redraw();
+    parts_->update_statistics();
 }
 
 void PlotsWindow::start_run() {
@@ -53,6 +55,9 @@ void PlotsWindow::start_run() {
     setWindowTitle(WINDOW_TITLE);
     p.time_window.start_live();
     p.follow->setChecked(true);
+    p.marker_panel->set_recorded(true, true);
+    p.clear_markers();
+    p.statistics_changed(true, true);
     redraw();
 }
 
@@ -64,6 +69,7 @@ void PlotsWindow::add_pass(double t, const std::array<double, vyr_monitoring::RU
     p.run->add_pass(t, values, monitor_error);
     p.summary = summary;
     p.schedule_redraw();
+    p.pass_added(t);
 }
 
 void PlotsWindow::end_run() {
@@ -75,6 +81,9 @@ bool PlotsWindow::running() const { return parts_->running; }
 
 void PlotsWindow::set_storage_thresholds(std::optional<StorageThresholds> thresholds) {
     Parts& p = *parts_;
+    p.thresholds = thresholds;
+    p.thresholds_missing = THRESHOLDS_UNKNOWN;
+    p.statistics_changed(false, true);
     for (std::size_t i = 0; i < THRESHOLD_COUNT; ++i) {
         Parts::Channel& channel = p.threshold_lines[i];
         if (thresholds) {
@@ -97,6 +106,7 @@ void PlotsWindow::show_replay(vyr_monitoring::ReplayedLog log, const std::filesy
     Parts& p = *parts_;
     p.running = false;
     p.replay = std::move(log);
+    p.run = std::make_unique<vyr_monitoring::RunSeries>(replay_run_series(*p.replay));
     p.power->set_marks(nullptr);
     p.show_channels(replay_channels());
     p.summary = vyr_monitoring::data_log_summary(*p.replay);
@@ -104,7 +114,15 @@ void PlotsWindow::show_replay(vyr_monitoring::ReplayedLog log, const std::filesy
     setWindowTitle(name + QStringLiteral(" – replay – ") + WINDOW_TITLE);
     p.follow->setChecked(true);
     p.time_window.set_choice(SpanChoice::ALL, p.data_extent());
-    redraw();
+    p.marker_panel->set_recorded(false, false);
+    p.clear_markers();
+    p.statistics_changed(true, true);
+    try {
+        set_storage_thresholds(data_log_storage_thresholds(file));
+    } catch (const vyri2c::VyrError& e) {
+        set_storage_thresholds(std::nullopt);
+        p.thresholds_missing = QStringLiteral("VOVCH and VOVDIS are not known: ") + QString::fromUtf8(e.what());
+    }
 }
 
 bool PlotsWindow::replaying() const { return parts_->replay.has_value(); }
@@ -128,5 +146,9 @@ QString PlotsWindow::readout_text(double t) const {
 void PlotsWindow::redraw() { parts_->redraw(); }
 
 int PlotsWindow::redraw_count() const { return parts_->redraws; }
+
+MarkerPair PlotsWindow::markers() const { return parts_->markers; }
+
+int PlotsWindow::statistics_count() const { return parts_->statistics_updates; }
 
 }  // namespace vyr_plots

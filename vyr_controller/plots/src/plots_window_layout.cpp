@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -71,9 +72,18 @@ void PlotsWindow::Parts::build_controls() {
     scroll->setObjectName(QStringLiteral("PLOT_SCROLL"));
     scroll->setAccessibleName(QStringLiteral("Scroll through the run"));
     charts->addWidget(scroll);
+    marker_panel = new MarkerPanel(&window);
+    charts->addSpacing(6);
+    charts->addWidget(marker_panel);
     middle->addLayout(charts, 1);
+    auto* figures = new QVBoxLayout;
     ledger = new LedgerPanel(&window);
-    middle->addWidget(ledger, 0, Qt::AlignTop);
+    figures->addWidget(ledger);
+    autonomy = new AutonomyPanel(&window);
+    autonomy->setFixedWidth(ledger->width());
+    figures->addWidget(autonomy);
+    figures->addStretch(1);
+    middle->addLayout(figures);
     root->addLayout(middle, 1);
 
     // As high as its check boxes before they come, so that the charts keep their height.
@@ -125,7 +135,20 @@ void PlotsWindow::Parts::connect_controls() {
             pointer.reset();
             redraw_pointer();
         };
+        chart->view()->on_pressed = [this, chart](double x) { press_marker(*chart, x); };
+        chart->view()->on_dragged = [this, chart](double x) { drag_marker(*chart, x); };
+        chart->view()->on_released = [this] { dragged.reset(); };
     }
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Escape}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), &window);
+        QObject::connect(shortcut, &QShortcut::activated, &window, [this] { clear_markers(); });
+    }
+    marker_panel->on_clear = [this] { clear_markers(); };
+    marker_panel->on_copy = [this] { copy_marker_table(); };
+    autonomy->on_changed = [this] { statistics_changed(false, true); };
+    ledger->on_capacitance_changed = [this] { statistics_changed(false, true); };
+    statistics_timer.setSingleShot(true);
+    QObject::connect(&statistics_timer, &QTimer::timeout, &window, [this] { update_statistics(); });
     // The user's choice; the window shows its own changes with the box's signals blocked. Choosing
     // the span already shown counts too: "All" then holds when the run gets long.
     const auto choose_span = [this] {

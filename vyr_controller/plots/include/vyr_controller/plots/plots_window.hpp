@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "vyr_controller/framework/dialogs.hpp"
+#include "vyr_controller/plots/marker_pair.hpp"
 #include "vyr_controller/plots/storage_thresholds.hpp"
 #include "vyr_controller/plots/time_window.hpp"
 #include "vyr_monitoring/data_log_replay.hpp"
@@ -33,9 +34,18 @@ namespace vyr_plots {
 //
 // Passes are cheap: the charts redraw at most every REDRAW_INTERVAL_MS, at one point per pixel
 // column from each series' pyramid, whatever the number of passes in between.
+//
+// Markers A and B, placed by clicks on the charts, measure the run between them from its exact
+// per-window data in a table under the charts (Copy puts it on the clipboard as tab-separated
+// cells); an autonomy panel beside the ledger tells how soon the storage is full or the load
+// disconnects at the net power of a span. Both are figured out again a few times a second at most,
+// and only when the markers, the data in their span or the panel's choices changed.
 class PlotsWindow : public QWidget {
 public:
     static constexpr int REDRAW_INTERVAL_MS = 100;
+    // The markers' table and the autonomy panel are figured out at most this often, or less
+    // often when that takes long (a day between the markers), so that the charts stay fluid.
+    static constexpr int STATISTICS_INTERVAL_MS = 250;
 
     // The dialogs seam serves the export's file dialog and error box.
     explicit PlotsWindow(std::shared_ptr<vyr_framework::Dialogs> dialogs, QWidget* parent = nullptr);
@@ -52,11 +62,13 @@ public:
     void end_run();
     bool running() const;
 
-    // Horizontal lines on the storage chart; none removes them.
+    // Horizontal lines on the storage chart, and the autonomy panel's VOVCH and VOVDIS; none
+    // removes them.
     void set_storage_thresholds(std::optional<StorageThresholds> thresholds);
 
     // The log's sources, their total, the load, the storage voltage and the temperature, with
-    // the ledger its segments support (no charger: a log has none); file names the window.
+    // the ledger its segments support (no charger: a log has none); file names the window. The
+    // storage thresholds come from the log's B_config.txt beside it, when it is there.
     void show_replay(vyr_monitoring::ReplayedLog log, const std::filesystem::path& file);
     bool replaying() const;
 
@@ -72,6 +84,10 @@ public:
     void redraw();
     // Redraws so far, for tests and the benchmark to see the throttle at work.
     int redraw_count() const;
+
+    MarkerPair markers() const;
+    // How often the markers' table and the autonomy panel were figured out, as redraw_count().
+    int statistics_count() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
