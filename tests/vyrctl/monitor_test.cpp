@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "event_clock.hpp"
 #include "vyrctl_runner.hpp"
 #include "vyri2c/bridges/connection_failure.hpp"
 #include "vyri2c/chips/vyr58641b.hpp"
@@ -39,24 +40,7 @@ const std::string NO_SAVED_CONFIG_LINE =
 // Columns of a line, by their position in the header.
 enum Column { TIME_S = 0, W_SRC1 = 1, J_SRC1 = 5, STO_V = 9, TEMP_C = 10, COLUMNS = 11 };
 
-// A virtual clock that acts once when time reaches a moment: Ctrl-C, a pulled cable.
-class EventClock final : public vyri2c::Clock {
-public:
-    vyri2c::Nanos now() const override { return clock_.now(); }
-    void sleep_until(vyri2c::Nanos t) override {
-        clock_.sleep_until(t);
-        if (event_ && now() >= at_) std::exchange(event_, nullptr)();
-    }
-    void at(vyri2c::Nanos t, std::function<void()> event) {
-        at_ = t;
-        event_ = std::move(event);
-    }
-
-private:
-    vyri2c::VirtualClock clock_;
-    vyri2c::Nanos at_{0};
-    std::function<void()> event_;
-};
+using fixtures::EventClock;
 
 // The simulated kit on a virtual clock, as port SIM of vyrctl.
 struct MonitorKit {
