@@ -18,11 +18,9 @@
 #include "run_signals.hpp"
 #include "vyr_monitoring/characterisation_report.hpp"
 #include "vyr_monitoring/characterisation_run.hpp"
-#include "vyr_monitoring/monitoring_settings.hpp"
 #include "vyr_panels/setting_differences.hpp"
 #include "vyri2c/bridges/connection_failure.hpp"
 #include "vyri2c/config/atomic_file.hpp"
-#include "vyri2c/core/config_folder.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/core/native_path.hpp"
 #include "vyri2c/core/si_format.hpp"
@@ -72,8 +70,6 @@ Exit status: 0 done; 1 the sweep refused, the kit lost or the chip failing the r
 3 a combination's read-back differs; 130 stopped by a signal.
 Only the sc18im704 bridge is supported: the interrupt line is read through its GPIO.)";
 
-std::filesystem::path window_config_folder() { return vyri2c::config_base_folder() / "VYR58641"; }
-
 // The output files' folder takes a file, before the chip is touched.
 std::optional<std::string> unwritable_folder(const std::filesystem::path& base) {
     auto probe = base;
@@ -119,8 +115,7 @@ public:
         }
         const auto& panels = panel_description();
         const auto entries =
-            run_entries({}, window_config_folder() / vyr_monitoring::MONITORING_SETTINGS_FILE,
-                        panels.monitoring_frame_configs, ctx_.err);
+            run_entries({}, saved_entries_file(), panels.monitoring_frame_configs, ctx_.err);
         vyr_monitoring::CharacterisationInputs inputs;
         inputs.pass.alpha_texts = entries.alpha_texts;
         inputs.thermistor = entries.thermistor;

@@ -30,7 +30,6 @@
 #include "vyr_monitoring/run_summary_text.hpp"
 #include "vyr_monitoring/data_logging_record.hpp"
 #include "vyr_monitoring/interrupt_pass.hpp"
-#include "vyr_monitoring/monitoring_settings.hpp"
 #include "vyri2c/bridges/connection_failure.hpp"
 #include "vyri2c/bridges/sc18im704pwj.hpp"
 #include "vyri2c/chips/vyr58641b.hpp"
@@ -160,7 +159,7 @@ public:
         const RunSignals signals;
         const auto& panels = panel_description();
         const RunEntries entries = run_entries(given_entries(options_),
-                                               window_config_folder() / vyr_monitoring::MONITORING_SETTINGS_FILE,
+                                               saved_entries_file(),
                                                panels.monitoring_frame_configs, ctx_.err);
         inputs_.alpha_texts = entries.alpha_texts;
         inputs_.data_logging = options_.log.has_value();

@@ -2,13 +2,11 @@
 #include <ostream>
 
 #include "bridge_options.hpp"
-#include "chip_readings.hpp"
 #include "commands.hpp"
+#include "decoded_chip.hpp"
 #include "decoded_output.hpp"
-#include "decoded_settings.hpp"
 #include "number_options.hpp"
 #include "panel_data.hpp"
-#include "register_map_read.hpp"
 #include "thermistor_options.hpp"
 #include "vyri2c/config/image_export.hpp"
 #include "vyri2c/core/errors.hpp"
@@ -41,13 +39,9 @@ void check_read_options(const CLI::App& cmd, const ReadOptions& options) {
 }
 
 void print_decoded(Context& ctx, const ReadOptions& options) {
-    const auto& panels = panel_description();
-    const auto& registers = panels.VYR_CLASS->REG();
+    const auto& registers = panel_description().VYR_CLASS->REG();
     auto bridge = open_bridge(options.bridge, ctx.ports);
-    const auto bytes = read_register_map(*bridge, registers);
-    auto settings = decode_settings(panels.write_read_frame_configs, bytes, network_entries(options.network));
-    for (auto& reading : chip_readings(registers, bytes, options.network, options.scales))
-        settings.push_back(std::move(reading));
+    const auto [bytes, settings] = read_decoded_chip(*bridge, options.network, options.scales);
     // A scale factor without effect is told rather than ignored.
     if (!monitor_in_power_mode(registers, bytes))
         for (std::size_t c = 0; c < SCALE_OPTIONS.size(); ++c)

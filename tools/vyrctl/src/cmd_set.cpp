@@ -1,8 +1,6 @@
 // `vyrctl set`: single registers written by name or address, each read back.
 #include <ostream>
 
-#include <fmt/format.h>
-
 #include "bridge_options.hpp"
 #include "commands.hpp"
 #include "exit_status.hpp"
@@ -17,9 +15,6 @@ struct SetOptions {
     BridgeOptions bridge;
     std::vector<std::string> words;
 };
-
-// CTRL is a command the chip acts on, not a setting it keeps.
-bool read_back_compared(const vyri2c::Register& reg) { return reg.name != "CTRL"; }
 
 }  // namespace
 
@@ -37,20 +32,14 @@ void add_set_command(CLI::App& app, Context& ctx) {
     cmd->callback([&ctx, options] {
         const auto assignments = register_assignments(options->words, vyri2c::VYR58641B::get().REG());
         auto bridge = open_bridge(options->bridge, ctx.ports);
-        for (const auto& [reg, value] : assignments) {
-            bridge->write_register(reg.address, value);
-            const std::string written = fmt::format("Register 0x{:02X} ({}): ", reg.address, reg.name);
-            if (!read_back_compared(reg)) {
-                ctx.out << written << fmt::format("written 0x{:02X}, not read back\n", value);
-                continue;
-            }
-            const int read = bridge->read_register(reg.address);
-            if (read != value) {
-                ctx.err << written << fmt::format("wrote 0x{:02X}, read back 0x{:02X}.\n", value, read);
+        for (const auto& assignment : assignments) {
+            const auto outcome = write_assignment(*bridge, assignment);
+            if (outcome.differs) {
+                ctx.err << outcome.line << "\n";
                 ctx.status = STATUS_DIFFERS;
                 return;
             }
-            ctx.out << written << fmt::format("written 0x{:02X}, read back 0x{:02X}\n", value, read);
+            ctx.out << outcome.line << "\n";
         }
     });
 }

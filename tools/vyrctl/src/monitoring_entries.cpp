@@ -6,6 +6,7 @@
 
 #include "vyr_monitoring/monitoring_settings.hpp"
 #include "vyr_panels/nb_format.hpp"
+#include "vyri2c/core/config_folder.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/core/native_path.hpp"
 
@@ -68,6 +69,10 @@ private:
 };
 
 }  // namespace
+
+std::filesystem::path saved_entries_file() {
+    return vyri2c::config_base_folder() / "VYR58641" / vyr_monitoring::MONITORING_SETTINGS_FILE;
+}
 
 RunEntries run_entries(const GivenEntries& given, const std::filesystem::path& saved_file,
                        const vyri2c::Value& monitoring_frame_configs, std::ostream& warnings) {

@@ -23,6 +23,9 @@ struct RunEntries {
     double i5v_cc_mA = 0;
 };
 
+// The entries the window saved: config_monitoring.yaml in its configuration folder.
+std::filesystem::path saved_entries_file();
+
 // A saved text that is no number is told on `warnings` in one line: a scale factor then counts 0,
 // as in the window; a thermistor value or the charge current takes its default, as the window
 // resets its entry. So does the whole file when it cannot be read.

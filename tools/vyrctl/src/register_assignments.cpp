@@ -49,4 +49,14 @@ std::vector<RegisterAssignment> register_assignments(const std::vector<std::stri
     return assignments;
 }
 
+AssignmentOutcome write_assignment(vyri2c::I2cDriver& bridge, const RegisterAssignment& assignment) {
+    const auto& [reg, value] = assignment;
+    bridge.write_register(reg.address, value);
+    const std::string written = fmt::format("Register 0x{:02X} ({}): ", reg.address, reg.name);
+    if (reg.name == "CTRL") return {written + fmt::format("written 0x{:02X}, not read back", value)};
+    const int read = bridge.read_register(reg.address);
+    if (read != value) return {written + fmt::format("wrote 0x{:02X}, read back 0x{:02X}.", value, read), true};
+    return {written + fmt::format("written 0x{:02X}, read back 0x{:02X}", value, read)};
+}
+
 }  // namespace vyrctl

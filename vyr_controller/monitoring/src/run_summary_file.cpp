@@ -46,8 +46,7 @@ std::filesystem::path summary_file(const DataLogNames& names) {
     return file;
 }
 
-void write_run_summary(const std::filesystem::path& file, const RunSummary& summary,
-                       const std::optional<RunAutonomy>& autonomy) {
+std::string run_summary_json(const RunSummary& summary, const std::optional<RunAutonomy>& autonomy) {
     Json channels = Json::object();
     for (std::size_t x = 0; x < summary.channels.size(); ++x)
         channels[CONVERTER_NAMES[x]] = channel_json(summary.channels[x]);
@@ -71,7 +70,12 @@ void write_run_summary(const std::filesystem::path& file, const RunSummary& summ
           {"energy_minus_net_j", number_or_null(summary.storage_minus_net_j())}}},
         {"autonomy", autonomy ? autonomy_json(*autonomy) : Json(nullptr)},
     };
-    vyri2c::replace_file_content(file, json.dump(2) + "\n");
+    return json.dump(2) + "\n";
+}
+
+void write_run_summary(const std::filesystem::path& file, const RunSummary& summary,
+                       const std::optional<RunAutonomy>& autonomy) {
+    vyri2c::replace_file_content(file, run_summary_json(summary, autonomy));
 }
 
 }  // namespace vyr_monitoring
