@@ -1,12 +1,22 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QTest>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "plots_test_support.hpp"
+#include "vyr_controller/plots/replay_run_series.hpp"
+#include "vyr_controller/plots/storage_thresholds.hpp"
+#include "vyr_monitoring/autonomy.hpp"
+#include "vyr_monitoring/data_log.hpp"
 #include "vyr_monitoring/data_log_replay.hpp"
+#include "vyr_monitoring/span_statistics.hpp"
+#include "vyri2c/chips/vyr58641b.hpp"
 #include "vyr_monitoring/data_logging_record.hpp"
 #include "vyri2c/core/errors.hpp"
 
@@ -34,6 +44,28 @@ vyr_monitoring::ReplayedLog two_segment_log() {
     for (int i = 1; i <= 10; ++i) csv += row(0.233 * i, 1e-3, 2e-3, 5e-4, 0.01 * i, 3.2, 27.0);
     return vyr_monitoring::parse_data_log(csv);
 }
+
+// 1000 rows over 233 s: SRC1 1 mW, SRC2 2 mW, the load 0.5 mW, the storage from 3.0 V up to 3.5 V.
+std::string rising_log() {
+    std::string csv;
+    for (const char* field : vyr_monitoring::DATA_LOGGING_FIELDS) csv += std::string(csv.empty() ? "" : ",") + field;
+    csv += "\r\n";
+    for (int i = 0; i < 1000; ++i) csv += row(0.233 * (i + 1), 1e-3, 2e-3, 5e-4, 0.01, 3.0 + 0.5 * i / 999, 25.0);
+    return csv;
+}
+
+// The chip's reset thresholds, as a run records them beside its log.
+const vyri2c::Value SNAPSHOT = vyri2c::Value::map({{"VERSION", 5}, {"VOVDIS", 6}, {"VCHRDY", 5}, {"VOVCH", 58}});
+
+vyr_plots::StorageThresholds snapshot_thresholds() {
+    const auto& chip = vyri2c::VYR58641B::get();
+    std::vector<int> image(chip.REG().get_register_count(), 0);
+    for (const auto& [name, code] : SNAPSHOT.as_map())
+        image[static_cast<std::size_t>(chip.REG()[name.as_text()].address)] = static_cast<int>(code.as_int());
+    return vyr_plots::storage_thresholds(image);
+}
+
+QString text(const Window& window, const char* id) { return window.plots->findChild<QLabel*>(id)->text(); }
 
 }  // namespace
 
@@ -89,6 +121,56 @@ private slots:
         window.plots->redraw();
         QCOMPARE(window.plots->findChild<QComboBox*>("PLOT_SPAN")->currentText(), QString("All"));
         QCOMPARE(window.plots->visible_range(), (vyr_plots::TimeRange{0.233, 1165.0}));
+    }
+
+    // The markers and the autonomy measure a replayed log as a live run, with the thresholds its
+    // run recorded beside it; the log has no charger and no monitor flags.
+    void a_replay_with_markers_and_its_autonomy() {
+        const auto folder = plots_test::enter_test_folder();
+        std::ofstream(folder / "run1_data.csv", std::ios::binary) << rising_log();
+        vyr_monitoring::write_config_text(folder / "run1_config.txt",
+                                          {"2024-03-05 09:07:01", {1.0, 1.0, 1.0}, vyr_monitoring::Thermistor{}},
+                                          SNAPSHOT, vyri2c::Value());
+        auto log = vyr_monitoring::read_data_log(folder / "run1_data.csv");
+        const vyr_monitoring::RunSeries run = vyr_plots::replay_run_series(log);
+        Window window;
+        window.plots->show_replay(std::move(log), folder / "run1_data.csv");
+        window.plots->redraw();
+        const auto thresholds = snapshot_thresholds();
+        QVERIFY(window.plots->findChild<QCheckBox*>("SHOW_VOVCH")->isVisible());
+
+        window.click_at("POWER_CHART", 40);
+        window.click_at("STORAGE_CHART", 200);
+        QTRY_VERIFY(text(window, "MARKER_B") != "—");
+        QCOMPARE(text(window, "MARKER_SRC2_AVERAGE"), QString("2.00 mW"));
+        QCOMPARE(text(window, "MARKER_HARVESTED_MIN"), QString("3.00 mW"));
+        QCOMPARE(text(window, "MARKER_CHG5V_AVERAGE"), QString("not logged"));
+        QCOMPARE(text(window, "MARKER_MONITOR_ERRORS"), QString("not logged"));
+        QTest::mouseClick(window.plots->findChild<QPushButton*>("MARKER_COPY"), Qt::LeftButton);
+        const auto markers = window.plots->markers();
+        QCOMPARE(window.dialogs->clipboard,
+                 vyr_monitoring::span_statistics_tsv(vyr_monitoring::span_statistics(run, *markers.a(), *markers.b())));
+
+        QTRY_COMPARE(text(window, "AUTONOMY_ESTIMATE"), QString("enter the storage capacitance to estimate it"));
+        window.plots->set_storage_capacitance(0.1);
+        QCOMPARE(window.plots->findChild<QLineEdit*>("STORAGE_CAPACITANCE_F")->text(), QString("0.1"));
+        const double net = 0.5 * 0.1 * (3.5 * 3.5 - 3.0 * 3.0) / 233;
+        const double to_full = 0.5 * 0.1 * (thresholds.vovch * thresholds.vovch - 3.5 * 3.5) / net;
+        QTRY_COMPARE(text(window, "AUTONOMY_ESTIMATE"),
+                     QString::fromStdString("full in " + vyr_monitoring::autonomy_duration_text(to_full)));
+        QCOMPARE(text(window, "AUTONOMY_NET"), QString("net +697 µW from the storage voltage"));
+        QTest::qWait(20);
+        plots_test::grab(*window.plots, "charts_replay_markers");
+    }
+
+    void a_replay_without_its_configuration_says_so() {
+        const auto folder = plots_test::enter_test_folder();
+        std::ofstream(folder / "run2_data.csv", std::ios::binary) << rising_log();
+        Window window;
+        window.plots->show_replay(vyr_monitoring::read_data_log(folder / "run2_data.csv"), folder / "run2_data.csv");
+        QTRY_COMPARE(text(window, "AUTONOMY_ESTIMATE"),
+                     QString("VOVCH and VOVDIS are not known: run2_config.txt could not be read beside the data log"));
+        QVERIFY(!window.plots->findChild<QCheckBox*>("SHOW_VOVCH")->isVisible());
     }
 
     void a_run_after_a_replay_is_live_again() {

@@ -132,7 +132,7 @@ std::optional<double> LedgerPanel::capacitance() const {
 }
 
 void LedgerPanel::set_capacitance(std::optional<double> farads) {
-    capacitance_->setText(farads ? QString::number(*farads, 'g', 17) : QString());
+    capacitance_->setText(farads ? QString::number(*farads, 'g', QLocale::FloatingPointShortest) : QString());
 }
 
 void LedgerPanel::show_summary(const vyr_monitoring::RunSummary& summary) {

@@ -21,8 +21,8 @@ using vyr_monitoring::SpanChannel;
 const QString NONE = QStringLiteral("—");
 const QString NOT_RECORDED = QStringLiteral("not logged");
 const QString HINT = QStringLiteral(
-    "Click a chart to place marker A, again for B; a third click moves the nearer one. Drag a marker to move it; "
-    "Delete or Escape clears them.");
+    "Click a chart for marker A, again for B; another click moves the nearer one. Drag to move; Delete or "
+    "Escape clears.");
 
 constexpr std::array<const char*, vyr_monitoring::SPAN_CHANNEL_COUNT> ROW_IDS = {"SRC1", "SRC2", "LOAD", "CHG5V",
                                                                                  "HARVESTED"};
