@@ -1,6 +1,7 @@
 #include "errors.hpp"
 
 #include <exception>
+#include <string_view>
 
 #include "messages.hpp"
 #include "python_values.hpp"
@@ -125,8 +126,12 @@ std::string read_back_message(const std::vector<std::string>& differences) {
 }
 
 void warn(const std::vector<std::string>& findings) {
-    for (const auto& finding : findings)
-        if (PyErr_WarnEx(types.config_warning.ptr(), finding.c_str(), 1) != 0) throw py::error_already_set();
+    // The category says what vyrctl's "warning: " says.
+    constexpr std::string_view LEAD = "warning: ";
+    for (const auto& finding : findings) {
+        const std::string text = finding.starts_with(LEAD) ? finding.substr(LEAD.size()) : finding;
+        if (PyErr_WarnEx(types.config_warning.ptr(), text.c_str(), 1) != 0) throw py::error_already_set();
+    }
 }
 
 }  // namespace vyrpy

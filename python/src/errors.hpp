@@ -38,7 +38,8 @@ py::object error_instance(py::handle type, const std::string& message, Attribute
 // "The registers read back differ from those written:" and the differences, one a line.
 std::string read_back_message(const std::vector<std::string>& differences);
 
-// Each text as a ConfigWarning; raises when the warnings filter turns them into errors.
+// Each finding as a ConfigWarning, without vyrctl's "warning: "; raises when the warnings filter
+// turns them into errors.
 void warn(const std::vector<std::string>& findings);
 
 }  // namespace vyrpy
