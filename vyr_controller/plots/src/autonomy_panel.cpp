@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QSpinBox>
+#include <algorithm>
 #include <cmath>
 
 #include "vyr_controller/plots/quantity_text.hpp"
@@ -119,9 +120,10 @@ std::optional<double> AutonomyPanel::neutral_tolerance() const {
 }
 
 void AutonomyPanel::set_span(std::optional<TimeRange> span) {
+    // The run's first window may have begun a moment before its clock started: "0.0 s", not "-0.1 s".
     span_text_->setText(span ? QStringLiteral("%1, %2 s to %3 s")
                                    .arg(duration_text(span->t1 - span->t0))
-                                   .arg(span->t0, 0, 'f', 1)
+                                   .arg(std::max(span->t0, 0.0), 0, 'f', 1)
                                    .arg(span->t1, 0, 'f', 1)
                              : NONE);
 }
