@@ -10,6 +10,8 @@
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/bridges/raspberry_pi4.hpp"
 #include "vyri2c/bridges/sc18im704pwj.hpp"
+#include "vyri2c/bus_trace/traced_driver.hpp"
+#include "vyri2c/bus_trace/traced_link.hpp"
 #include "vyri2c/chips/vyr58641b.hpp"
 
 namespace vyrctl {
@@ -52,26 +54,34 @@ void add_bridge_options(CLI::App& command, BridgeOptions& options) {
     });
 }
 
-std::unique_ptr<vyri2c::SC18IM704PWJ> open_serial_bridge(const std::string& port, const vyri2c::PortCatalogue& ports) {
-    std::unique_ptr<vyri2c::SC18IM704PWJ> bridge;
+std::unique_ptr<vyri2c::SC18IM704PWJ> open_serial_bridge(const std::string& port, const vyri2c::PortCatalogue& ports,
+                                                         const std::shared_ptr<const vyri2c::BusRecorder>& recorder) {
+    std::unique_ptr<vyri2c::SerialLink> link;
     try {
-        bridge = std::make_unique<vyri2c::SC18IM704PWJ>(vyri2c::VYR58641B::get().I2C_ADDR(), ports, port);
+        link = ports.open(port);
     } catch (const vyri2c::SerialPortError& e) {
         // A mistyped name gets the names that would do.
         if (e.cause() != vyri2c::no_such_port(vyri2c::port_device_path(port))) throw;
         throw vyri2c::SerialPortError(e.what(), e.cause() + " " + kit_ports_hint(ports), e.about_link());
     }
+    auto bridge = std::make_unique<vyri2c::SC18IM704PWJ>(vyri2c::VYR58641B::get().I2C_ADDR(),
+                                                         vyri2c::traced_link(recorder, std::move(link), port));
     // A late reply of an earlier program must not pass for an answer of this one.
     bridge->check_alignment();
     return bridge;
 }
 
-std::unique_ptr<vyri2c::I2cDriver> open_bridge(const BridgeOptions& options, const vyri2c::PortCatalogue& ports) {
+std::unique_ptr<vyri2c::I2cDriver> open_bridge(const BridgeOptions& options, const vyri2c::PortCatalogue& ports,
+                                               const std::shared_ptr<const vyri2c::BusRecorder>& recorder) {
     const int address = vyri2c::VYR58641B::get().I2C_ADDR();
-    if (options.bridge == "rpi") return std::make_unique<vyri2c::RaspberryPi4>(address, options.bus);
-    if (options.bridge == "ad2") return std::make_unique<vyri2c::DigilentAD2>(address, 0, 1, options.psu);
+    if (options.bridge == "rpi")
+        return vyri2c::traced_driver(recorder, std::make_unique<vyri2c::RaspberryPi4>(address, options.bus),
+                                     "Raspberry Pi I2C bus " + std::to_string(options.bus));
+    if (options.bridge == "ad2")
+        return vyri2c::traced_driver(recorder, std::make_unique<vyri2c::DigilentAD2>(address, 0, 1, options.psu),
+                                     "Digilent AD2");
     if (options.port.empty()) throw vyri2c::UsageError("--port is required with the sc18im704 bridge");
-    return open_serial_bridge(options.port, ports);
+    return open_serial_bridge(options.port, ports, recorder);
 }
 
 }  // namespace vyrctl

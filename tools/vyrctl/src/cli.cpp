@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "vyri2c/core/closest_name.hpp"
+#include "bus_trace_output.hpp"
 #include "commands.hpp"
 #include "messages.hpp"
 #include "usage_errors.hpp"
@@ -99,6 +100,17 @@ int run_app(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     CLI::App app("Configure, read and monitor the VYR58641B on its evaluation kit.", "vyrctl");
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("vyrctl ") + vyri2c::PROGRAM_VERSION, "Print the version and exit");
+    BusTraceOutput trace;
+    trace.add_options(app);
+    // Before the command runs, so that its first connection is traced.
+    app.parse_complete_callback([&] {
+        try {
+            ctx.bus_recorder = trace.start(ctx.err, ctx.clock);
+        } catch (const vyri2c::UsageError&) {
+            ctx.hint = "Run 'vyrctl --help' for the options given before the command.";
+            throw;
+        }
+    });
     add_ports_command(app, ctx);
     add_read_command(app, ctx);
     add_calc_command(app, ctx);
@@ -115,6 +127,10 @@ int run_app(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     // A full disk or a closed pipe must not pass for success.
     if (!out.flush()) {
         err << "vyrctl: the output could not be written\n";
+        return 1;
+    }
+    if (const auto failure = trace.failure()) {
+        err << "vyrctl: " << *failure << "\n";
         return 1;
     }
     return status;

@@ -137,7 +137,7 @@ public:
             return vyr_panels::describe_read_back(panel_description().write_read_frame_configs, read_back, config);
         };
 
-        const auto bridge = open_serial_bridge(options_.port, ctx_.ports);
+        const auto bridge = open_serial_bridge(options_.port, ctx_.ports, ctx_.bus_recorder);
         const auto outcome =
             vyr_monitoring::run_characterisation(*plan, *bridge, vyri2c::VYR58641B::get(), ctx_.clock, inputs, hooks);
         report(*plan, outcome);

@@ -37,7 +37,7 @@ void add_dump_command(CLI::App& app, Context& ctx) {
         "on stderr and the exit status is 3.");
     cmd->callback([&ctx, options] {
         const auto& panels = panel_description();
-        auto bridge = open_bridge(options->bridge, ctx.ports);
+        auto bridge = open_bridge(options->bridge, ctx.ports, ctx.bus_recorder);
         const auto chip = read_writable_registers(*bridge, panels.VYR_CLASS->REG());
         const auto dump = dump_config(panels, chip, options->network);
         if (options->file.empty()) {

@@ -180,7 +180,7 @@ public:
             events_ = vyr_monitoring::events_log_name(log_->names());
         }
 
-        const auto serial = open_serial_bridge(options_.port, ctx_.ports);
+        const auto serial = open_serial_bridge(options_.port, ctx_.ports, ctx_.bus_recorder);
         vyri2c::SC18IM704PWJ& bridge = *serial;
         try {
             vyr_monitoring::configure_chip_for_monitoring(bridge, chip_, ctx_.clock, state_.registers_backup);

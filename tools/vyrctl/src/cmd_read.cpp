@@ -40,7 +40,7 @@ void check_read_options(const CLI::App& cmd, const ReadOptions& options) {
 
 void print_decoded(Context& ctx, const ReadOptions& options) {
     const auto& registers = panel_description().VYR_CLASS->REG();
-    auto bridge = open_bridge(options.bridge, ctx.ports);
+    auto bridge = open_bridge(options.bridge, ctx.ports, ctx.bus_recorder);
     const auto [bytes, settings] = read_decoded_chip(*bridge, options.network, options.scales);
     // A scale factor without effect is told rather than ignored.
     if (!monitor_in_power_mode(registers, bytes))
@@ -83,7 +83,7 @@ void add_read_command(CLI::App& app, Context& ctx) {
     cmd->callback([&ctx, cmd, options] {
         check_read_options(*cmd, *options);
         if (options->decode) return print_decoded(ctx, *options);
-        auto bridge = open_bridge(options->bridge, ctx.ports);
+        auto bridge = open_bridge(options->bridge, ctx.ports, ctx.bus_recorder);
         ctx.out << vyri2c::register_values_text(bridge->read_n_registers(options->start, options->count)) << "\n";
     });
 }

@@ -31,7 +31,7 @@ void add_set_command(CLI::App& app, Context& ctx) {
         "written but not compared: 0x01 makes the chip take the register configuration over.");
     cmd->callback([&ctx, options] {
         const auto assignments = register_assignments(options->words, vyri2c::VYR58641B::get().REG());
-        auto bridge = open_bridge(options->bridge, ctx.ports);
+        auto bridge = open_bridge(options->bridge, ctx.ports, ctx.bus_recorder);
         for (const auto& assignment : assignments) {
             const auto outcome = write_assignment(*bridge, assignment);
             if (outcome.differs) {

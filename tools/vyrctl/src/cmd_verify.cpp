@@ -35,7 +35,7 @@ void add_verify_command(CLI::App& app, Context& ctx) {
         // A refused file never opens the port.
         auto checked = read_checked_config(ctx, options->config);
         if (!checked) return;
-        auto bridge = open_bridge(options->bridge, ctx.ports);
+        auto bridge = open_bridge(options->bridge, ctx.ports, ctx.bus_recorder);
         checked->controller.i2c_interface = bridge.get();
         const auto differences = chip_differences(checked->controller, checked->config);
         if (differences.empty()) {

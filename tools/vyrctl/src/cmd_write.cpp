@@ -48,7 +48,7 @@ void add_write_command(CLI::App& app, Context& ctx) {
         auto controller = configured_controller(
             ctx, {options->config, options->force, "nothing was written to the chip; --force writes it anyway"});
         if (!controller) return;
-        auto bridge = open_bridge(options->bridge, ctx.ports);
+        auto bridge = open_bridge(options->bridge, ctx.ports, ctx.bus_recorder);
         controller->i2c_interface = bridge.get();
         try {
             controller->i2c_write_checked_config(vyri2c::read_yaml_file(options->config), describe_in_settings);
@@ -84,7 +84,7 @@ void add_sweep_command(CLI::App& app, Context& ctx) {
         if (!report_check(ctx, check,
                           {options->config, options->force, "nothing was written; --force sweeps it anyway"}))
             return;
-        auto bridge = open_bridge(options->bridge, ctx.ports);
+        auto bridge = open_bridge(options->bridge, ctx.ports, ctx.bus_recorder);
         vyri2c::VYR58641B_Controller controller(bridge.get());
         try {
             controller.loop_configs(config, ctx.in, ctx.out, describe_in_settings);

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 namespace vyri2c {
+class BusRecorder;
 class Clock;
 class PortCatalogue;
 }  // namespace vyri2c
@@ -23,6 +25,8 @@ struct Context {
     const vyri2c::PortCatalogue& ports;
     // Paces the monitoring loop and measures its duration.
     vyri2c::Clock& clock;
+    // Records every connection the command opens, with --trace; nothing otherwise.
+    std::shared_ptr<const vyri2c::BusRecorder> bus_recorder = nullptr;
 };
 
 }  // namespace vyrctl

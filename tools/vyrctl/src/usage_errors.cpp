@@ -46,6 +46,10 @@ std::optional<std::string> unexpected_argument(const CLI::App& app, const std::v
     if (first == args.end()) return std::nullopt;
     if (!names_option(*first)) return "unexpected argument '" + vyri2c::echoed(*first) + "'";
     const std::string name = first->substr(0, first->find('='));
+    // A global option given after the command, such as --trace.
+    const auto globals = option_names(app);
+    if (command && std::find(globals.begin(), globals.end(), name) != globals.end())
+        return "'" + name + "' goes before the command: vyrctl " + name + " " + command->get_name() + " ...";
     std::string message = "unknown option '" + vyri2c::echoed(name) + "'";
     // "-prot" and "--PROT" are compared as "--prot" is.
     const auto letters = name.find_first_not_of('-');
