@@ -25,7 +25,7 @@ namespace {
 using vyr_monitoring::CharacterisationOutcome;
 using End = CharacterisationOutcome::End;
 
-constexpr const char* RESULT_DOC = R"(What a characterisation measured: a sequence of rows, one dict per combination in the sweep's order.
+constexpr const char* RESULT_DOC = R"(What a characterisation measured: one dict per combination, in the sweep's order.
 
 Each row holds "step" (from 1), "swept" (the combination's values by key) and the figures of
 vyrctl characterise's files: "src1_avg_W", ..., "harvested_avg_W", "net_avg_W", "sto_start_V",

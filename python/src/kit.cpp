@@ -44,9 +44,12 @@ Kit open_kit(const py::object& port, const std::string& bridge, std::optional<in
 }
 
 py::bytes read(Kit& kit, int start, int count) {
-    if (start < 0 || start > 255) throw vyri2c::UsageError(fmt::format("start: {} is not a whole number from 0 to 255", start));
-    if (count < 1 || count > 255) throw vyri2c::UsageError(fmt::format("count: {} is not a whole number from 1 to 255", count));
-    const auto values = on_bus(*kit.connection, [&] { return kit.connection->bridge().read_n_registers(start, count); });
+    if (start < 0 || start > 255)
+        throw vyri2c::UsageError(fmt::format("start: {} is not a whole number from 0 to 255", start));
+    if (count < 1 || count > 255)
+        throw vyri2c::UsageError(fmt::format("count: {} is not a whole number from 1 to 255", count));
+    const auto values =
+        on_bus(*kit.connection, [&] { return kit.connection->bridge().read_n_registers(start, count); });
     return py::bytes(std::string(values.begin(), values.end()));
 }
 
@@ -65,7 +68,8 @@ py::object read_decoded(Kit& kit, double rth0, double beta, double rdiv, double 
         const char* names[] = {"alpha_src1", "alpha_src2", "alpha_load"};
         for (std::size_t c = 0; c < scales.size(); ++c)
             if (scales[c])
-                ignored.push_back(std::string(names[c]) + " gives no watts: the chip's power monitor is in counter mode");
+                ignored.push_back(std::string(names[c]) +
+                                  " gives no watts: the chip's power monitor is in counter mode");
         warn(ignored);
     }
     std::ostringstream json;
@@ -186,9 +190,10 @@ but not read back. Raises ReadBackError when the chip holds another value.)");
 findings names each setting that no choice gives as the chip holds it; register_image() of the
 Config gives back the chip's writable registers when there are none.)");
     cls.def("verify", &verify, py::arg("config"),
-            R"(The differences between the chip and a configuration, one line per setting, as `vyrctl verify` tells them.
+            R"(The differences between the chip and a configuration, as `vyrctl verify` tells them.
 
-An empty list when the chip holds it.)");
+One line per setting (or register) that the chip holds otherwise; an empty list when it holds
+the configuration.)");
     cls.def("close", [](Kit& kit) { on_bus(*kit.connection, [&] { kit.connection->close(); }); },
             "End a monitoring run (its chip put back as it was) and close the port. Closing twice does nothing.");
     cls.def_property_readonly("closed", [](const Kit& kit) { return kit.connection->closed(); },

@@ -7,7 +7,6 @@
 #include <pybind11/stl.h>
 
 #include "entry_numbers.hpp"
-#include "errors.hpp"
 #include "panel_data.hpp"
 #include "python_values.hpp"
 #include "vyr_monitoring/autonomy.hpp"
@@ -141,9 +140,10 @@ void MonitorRun::start() {
         lost();
         throw;
     } catch (const vyri2c::ChipStateError& e) {
+        std::string text = e.what();
         end_keeping_problem();
-        throw vyri2c::ChipStateError(restore_problem_.empty() ? e.what()
-                                                              : e.what() + ("\n" + std::exchange(restore_problem_, {})));
+        if (!restore_problem_.empty()) text += "\n" + std::exchange(restore_problem_, {});
+        throw vyri2c::ChipStateError(text);
     }
     record_ = vyr_monitoring::init_data_log_dict();
     start_ = kit_->clock().now();
@@ -171,7 +171,8 @@ void MonitorRun::end() {
     kit_->end_run();
     const auto differences = vyr_monitoring::restore_registers(kit_->serial_bridge(WHAT_NEEDS_THE_GPIO), chip(),
                                                                 state_.registers_backup);
-    if (!differences.empty()) throw vyri2c::ChipStateError(vyr_monitoring::restore_differences_text(chip(), differences));
+    if (!differences.empty())
+        throw vyri2c::ChipStateError(vyr_monitoring::restore_differences_text(chip(), differences));
 }
 
 void MonitorRun::end_keeping_problem() {
