@@ -258,9 +258,9 @@ private slots:
         start_known_run(window, run);
         window.plots->set_storage_thresholds(vyr_plots::StorageThresholds{2.5, 3.0, 4.0});
         set_capacitance(window, "0.1");
+        // The last ten minutes at first, all of a shorter run.
+        QTRY_COMPARE(text(window, "AUTONOMY_SPAN_TEXT"), QString("3 min 53 s, 0.0 s to 233.0 s"));
         auto* minutes = window.plots->findChild<QSpinBox*>("AUTONOMY_MINUTES");
-        QVERIFY(!minutes->isEnabled());
-        choose_autonomy_span(window, "Last minutes");
         QVERIFY(minutes->isEnabled());
         minutes->setValue(1);
         QTRY_COMPARE(text(window, "AUTONOMY_SPAN_TEXT"), QString("1 min 00 s, 173.0 s to 233.0 s"));
@@ -277,6 +277,7 @@ private slots:
                                                              .arg(*markers.b(), 0, 'f', 1));
         QVERIFY2(text(window, "AUTONOMY_ESTIMATE").startsWith("full in "), qPrintable(text(window, "AUTONOMY_ESTIMATE")));
         choose_autonomy_span(window, "Whole run");
+        QVERIFY(!minutes->isEnabled());
         QTRY_COMPARE(text(window, "AUTONOMY_SPAN_TEXT"), QString("3 min 53 s, 0.0 s to 233.0 s"));
     }
 

@@ -35,8 +35,9 @@ AutonomyPanel::AutonomyPanel(QWidget* parent) : QGroupBox(QStringLiteral("Autono
     span_->setObjectName(QStringLiteral("AUTONOMY_SPAN"));
     span_->setAccessibleName(span_label->text());
     span_->setAccessibleDescription(QStringLiteral("The part of the run whose net power the estimate uses"));
-    span_->addItem(QStringLiteral("Whole run"), static_cast<int>(AutonomySpan::WHOLE_RUN));
+    // The last minutes first: the present trend, and cheap to follow however long the run.
     span_->addItem(QStringLiteral("Last minutes"), static_cast<int>(AutonomySpan::LAST_MINUTES));
+    span_->addItem(QStringLiteral("Whole run"), static_cast<int>(AutonomySpan::WHOLE_RUN));
     span_->addItem(QStringLiteral("Markers A to B"), static_cast<int>(AutonomySpan::MARKERS));
     span_label->setBuddy(span_);
     minutes_ = new QSpinBox(this);
@@ -45,7 +46,6 @@ AutonomyPanel::AutonomyPanel(QWidget* parent) : QGroupBox(QStringLiteral("Autono
     minutes_->setRange(1, MOST_MINUTES);
     minutes_->setValue(DEFAULT_MINUTES);
     minutes_->setSuffix(QStringLiteral(" min"));
-    minutes_->setEnabled(false);
     auto* span_row = new QHBoxLayout;
     span_row->addWidget(span_, 1);
     span_row->addWidget(minutes_);
