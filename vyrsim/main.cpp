@@ -11,11 +11,15 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "option_checks.hpp"
 #include "usage_errors.hpp"
 #include "vyri2c/bridges/connection_failure.hpp"
+#include "vyri2c/bridges/sc18im704pwj.hpp"
+#include "vyri2c/bus_trace/bridge_frames.hpp"
+#include "vyri2c/bus_trace/bus_entry_text.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/core/version.hpp"
 #include "vyrsim/kit.hpp"
@@ -33,10 +37,19 @@ std::atomic<bool> stop_requested{false};
 
 void request_stop(int) { stop_requested = true; }
 
-std::string hex(std::span<const std::uint8_t> bytes) {
-    std::string text;
-    for (std::uint8_t b : bytes) text += fmt::format("{}{:02X}", text.empty() ? "" : " ", b);
-    return text;
+// One frame and its answer as the host's bus log shows them, with the model time in front; a
+// transfer the chip did not acknowledge also as the bridge's status tells it.
+void trace_frame(double model_s, std::span<const std::uint8_t> frame, std::span<const std::uint8_t> reply,
+                 std::uint8_t i2c_status) {
+    const auto print = [model_s](vyri2c::BusDirection direction, std::span<const std::uint8_t> bytes, std::string meaning) {
+        const vyri2c::BusEntry entry{0.0, direction, {bytes.begin(), bytes.end()}, std::move(meaning)};
+        fmt::print(stderr, "{:10.3f} s  {}\n", model_s, vyri2c::entry_body(entry));
+    };
+    const vyri2c::BridgeRequest request(frame);
+    print(vyri2c::BusDirection::SENT, frame, request.text());
+    if (!reply.empty()) print(vyri2c::BusDirection::RECEIVED, reply, request.reply_text(reply));
+    if (!frame.empty() && frame.front() == vyri2c::SC18IM704PWJ::CST::CMD_S)
+        if (auto problem = vyri2c::i2c_status_problem(i2c_status)) print(vyri2c::BusDirection::EVENT, {}, *problem);
 }
 
 int usage_error(const std::string& cause) {
@@ -113,7 +126,7 @@ int serve(const Settings& s) {
     if (s.trace)
         kit.set_frame_observer([&kit, &clock](std::span<const std::uint8_t> frame, std::span<const std::uint8_t> reply) {
             const double t = static_cast<double>(kit.model_tick(clock->now())) / 1000.0;
-            fmt::print(stderr, "{:10.3f} s  {}{}\n", t, hex(frame), reply.empty() ? "" : "  -> " + hex(reply));
+            trace_frame(t, frame, reply, kit.bridge().state().registers[vyrsim::I2C_STAT]);
         });
 
     std::signal(SIGINT, request_stop);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -202,4 +203,28 @@ TEST(VyrSimProgram, SteadyHoldsTheTemperature) {
         ASSERT_EQ(before.size(), 1u);
         EXPECT_EQ(before == after, steady) << int(before[0]) << " then " << (after.empty() ? -1 : int(after[0]));
     }
+}
+
+// Both ends of a pty session read alike: the frames decoded as vyrctl --trace shows them, after
+// the model time.
+TEST(VyrSimProgram, TraceShowsEachFrameAndReplyDecodedAfterTheModelTime) {
+    ServedKit kit({"--trace", "--absent"});
+    ASSERT_TRUE(kit.port_open());
+    EXPECT_EQ(kit.exchange(READ_BAUD_RATE, 2), (Bytes{0xF0, 0x02}));
+    kit.exchange({'S', 0xA2, 0x02, 0x05, 0x09, 'P'}, 0);
+    EXPECT_EQ(kit.program().stop(), 0);
+
+    std::vector<std::string> bodies;
+    std::istringstream lines(kit.program().err());
+    for (std::string line; std::getline(lines, line) && !line.starts_with("vyr-sim:");) {
+        ASSERT_EQ(line.substr(10, 4), " s  ") << line;
+        bodies.push_back(line.substr(14));
+    }
+    const std::vector<std::string> expected{
+        "→  52 00 01 50  R bridge 0x00 0x01 P (alignment check)",
+        "←  F0 02  R bridge 0x00 0x01 → F0 02 (alignment check)",
+        "→  53 A2 02 05 09 50  S 0xA2 W 1 byte from 0x05: VOVDIS=0x09 P",
+        "!  NACK on address: no slave acknowledged the address of the last transfer",
+    };
+    EXPECT_EQ(bodies, expected);
 }
