@@ -1,5 +1,10 @@
 """The kit through the module: the same reads, writes and messages as vyrctl on the same kit."""
 
+import json
+import os
+import subprocess
+import sys
+
 import pytest
 import vyr58641
 
@@ -66,7 +71,7 @@ def test_read_decoded_gives_what_vyrctl_read_decode_gives_on_the_shared_kit():
         decoded = kit.read_decoded()
     printed = vyrctl("read", "--port", "SIM", "--decode", "--format", "json")
     assert printed.returncode == 0, printed.stderr
-    settings = __import__("json").loads(printed.stdout)["settings"]
+    settings = json.loads(printed.stdout)["settings"]
     assert decoded.keys() == settings.keys()
     for key in vyr58641.load_config(CONFIG_RESET):
         if key in settings:
@@ -80,6 +85,18 @@ def test_a_port_that_does_not_exist_is_told_as_vyrctl_tells_it():
     assert str(error.value) == printed.stderr.strip()
     assert error.value.cause == printed.stderr.splitlines()[-1]
     assert "Kit ports found: SIM" in error.value.cause
+
+
+def test_opening_a_serial_port_leaves_the_hosts_locale_as_it_was():
+    # Qt's application object, made for the serial port, switches the C library to the user's locale.
+    script = (
+        "import locale, vyr58641\n"
+        "try:\n    vyr58641.Kit.open('ttyVYRNONE')\nexcept vyr58641.KitError:\n    pass\n"
+        "print(locale.setlocale(locale.LC_NUMERIC))\n"
+    )
+    env = dict(os.environ, LC_ALL="de_DE.UTF-8", PYTHONPATH=os.path.dirname(vyr58641.__file__))
+    printed = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, env=env)
+    assert printed.stdout == "C\n", printed.stderr
 
 
 @pytest.mark.parametrize(
