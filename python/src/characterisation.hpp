@@ -1,5 +1,4 @@
-// Kit.characterise and its result: every combination of a sweep measured and ranked, through the
-// characterisation core that the window and vyrctl share.
+// Kit.characterise and its result, through the characterisation core that the window and vyrctl share.
 #pragma once
 
 #include <pybind11/pybind11.h>

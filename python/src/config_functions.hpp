@@ -1,4 +1,4 @@
-// The module's functions that need no kit: configurations, register images and the chip model's operations.
+// The module's functions that need no kit: configurations, register images, operations by name.
 #pragma once
 
 #include <pybind11/pybind11.h>

@@ -1,4 +1,4 @@
-// A configuration or sweep given to the module, as a file's path or as a mapping, checked as vyrctl checks it.
+// A configuration or sweep given as a file's path or a mapping, checked as vyrctl checks it.
 #pragma once
 
 #include <string>

@@ -1,5 +1,4 @@
-// One open connection to the kit: the bridge on its port, the clock its runs are paced by, and the
-// run that has the chip set up for monitoring, if any.
+// One open connection to the kit: its bridge, the clock that paces its runs, and its active run.
 #pragma once
 
 #include <functional>
