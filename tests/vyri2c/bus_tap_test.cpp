@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "recording_link.hpp"
 #include "vyri2c/bus_trace/bus_tap.hpp"
@@ -16,27 +18,36 @@ const std::vector<std::uint8_t> GPIO_READ{0x49, 0x50};
 
 }  // namespace
 
-TEST(BusTap, TracesOnlyTheConnectionsOpenedWhileItIsOpen) {
+std::vector<std::string> meanings(const BusTap::Taken& taken) {
+    std::vector<std::string> out;
+    for (const auto& e : taken.entries) out.push_back(e.meaning);
+    return out;
+}
+
+TEST(BusTap, RecordsWhileOpenFollowingConnectionsOpenedBeforeFromTheirNextFrame) {
     BusTap tap(100, std::make_shared<VirtualClock>());
     auto wire = std::make_shared<Wire>();
-    auto untouched = link_on(wire);
-    auto* raw = untouched.get();
-    EXPECT_EQ(tap.tap(std::move(untouched), "SIM").get(), raw);
-
-    tap.open();
-    auto traced = tap.tap(link_on(wire), "SIM");
-    traced->write(GPIO_READ, std::chrono::milliseconds(10));
-    const auto taken = tap.take();
-    ASSERT_EQ(taken.entries.size(), 2u);
-    EXPECT_EQ(taken.entries[0].meaning, "connection to SIM opened");
-    EXPECT_EQ(taken.entries[1].meaning, "I P (GPIO read)");
+    wire->replies = {0x04};
+    auto early = tap.tap(link_on(wire), "SIM");
+    early->write(GPIO_READ, std::chrono::milliseconds(10));
     EXPECT_TRUE(tap.take().entries.empty());
 
-    // A connection traced before the log closed hands in nothing more.
+    tap.open();
+    // The answer to a frame sent before the log opened meets no request of the log's: not shown.
+    EXPECT_EQ(early->read_byte(std::chrono::milliseconds(10)), std::uint8_t{0x04});
+    early->write(GPIO_READ, std::chrono::milliseconds(10));
+    auto late = tap.tap(link_on(wire), "SIM");
+    EXPECT_EQ(meanings(tap.take()), (std::vector<std::string>{"connection to SIM followed from here",
+                                                              "I P (GPIO read)", "connection to SIM opened"}));
+
+    // Closed, nothing is kept; opened again, the connections are followed anew.
     tap.close();
-    traced->write(GPIO_READ, std::chrono::milliseconds(10));
+    late->write(GPIO_READ, std::chrono::milliseconds(10));
     tap.open();
     EXPECT_TRUE(tap.take().entries.empty());
+    late->write(GPIO_READ, std::chrono::milliseconds(10));
+    EXPECT_EQ(meanings(tap.take()),
+              (std::vector<std::string>{"connection to SIM followed from here", "I P (GPIO read)"}));
 }
 
 TEST(BusTap, HoldsWhatWaitsBoundedAndTellsHowManyItDropped) {

@@ -12,43 +12,37 @@ namespace vyri2c {
 struct BusTap::Inbox {
     explicit Inbox(std::size_t capacity) : entries(capacity) {}
 
-    mutable std::mutex mutex;
-    bool open = false;
+    std::mutex mutex;
     BoundedEntries entries;
     std::size_t dropped_before = 0;
 };
 
-BusTap::BusTap(std::size_t capacity, std::shared_ptr<Clock> clock) : inbox_(std::make_shared<Inbox>(capacity)) {
+BusTap::BusTap(std::size_t capacity, std::shared_ptr<Clock> clock)
+    : inbox_(std::make_shared<Inbox>(capacity)), open_(std::make_shared<std::atomic<bool>>(false)) {
     recorder_ = std::make_shared<BusRecorder>(
-        [inbox = inbox_](BusEntry entry) {
+        [inbox = inbox_, open = open_](BusEntry entry) {
             const std::lock_guard lock(inbox->mutex);
-            if (inbox->open) inbox->entries.push(std::move(entry));
+            // Under the lock, so that nothing recorded before a close lands after it.
+            if (*open) inbox->entries.push(std::move(entry));
         },
         std::move(clock));
 }
 
 BusTap::~BusTap() { close(); }
 
-void BusTap::open() {
-    const std::lock_guard lock(inbox_->mutex);
-    inbox_->open = true;
-}
+void BusTap::open() { *open_ = true; }
 
 void BusTap::close() {
     const std::lock_guard lock(inbox_->mutex);
-    inbox_->open = false;
+    *open_ = false;
     inbox_->entries.clear();
     inbox_->dropped_before = 0;
 }
 
-bool BusTap::is_open() const {
-    const std::lock_guard lock(inbox_->mutex);
-    return inbox_->open;
-}
+bool BusTap::is_open() const { return *open_; }
 
 std::unique_ptr<SerialLink> BusTap::tap(std::unique_ptr<SerialLink> link, const std::string& port) const {
-    if (!is_open()) return link;
-    return traced_link(recorder_, std::move(link), port);
+    return std::make_unique<TracedLink>(std::move(link), recorder_, port, open_);
 }
 
 BusTap::Taken BusTap::take() {

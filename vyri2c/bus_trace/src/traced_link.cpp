@@ -17,15 +17,17 @@ std::string duration_text(std::chrono::milliseconds d) {
 
 }  // namespace
 
-TracedLink::TracedLink(std::unique_ptr<SerialLink> link, std::shared_ptr<const BusRecorder> recorder,
-                       const std::string& port)
-    : link_(std::move(link)), recorder_(std::move(recorder)) {
+TracedLink::TracedLink(std::unique_ptr<SerialLink> link, std::shared_ptr<const BusRecorder> recorder, std::string port,
+                       std::shared_ptr<const std::atomic<bool>> recording_switch)
+    : link_(std::move(link)), recorder_(std::move(recorder)), port_(std::move(port)), recording_(std::move(recording_switch)) {
     require(link_ && recorder_, "a traced link needs a link and a recorder");
     opened_ = recorder_->now();
-    record(opened_, BusDirection::EVENT, {}, "connection to " + port + " opened");
+    following_ = recording();
+    if (following_) record(opened_, BusDirection::EVENT, {}, "connection to " + port_ + " opened");
 }
 
 TracedLink::~TracedLink() {
+    if (!following_ || !recording()) return;
     try {
         finish_reply();
         record(recorder_->now(), BusDirection::EVENT, {}, "connection closed");
@@ -34,12 +36,25 @@ TracedLink::~TracedLink() {
     }
 }
 
+bool TracedLink::follow() {
+    if (!recording()) {
+        following_ = false;
+        request_.reset();
+        reply_.clear();
+    } else if (!following_) {
+        following_ = true;
+        record(recorder_->now(), BusDirection::EVENT, {}, "connection to " + port_ + " followed from here");
+    }
+    return following_;
+}
+
 void TracedLink::record(Nanos at, BusDirection direction, std::vector<std::uint8_t> bytes, std::string meaning) const {
     const double ms = std::chrono::duration<double, std::milli>(at - opened_).count();
     recorder_->record({ms, direction, std::move(bytes), std::move(meaning)});
 }
 
 void TracedLink::write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) {
+    if (!follow()) return link_->write(bytes, timeout);
     finish_reply();
     const auto at = recorder_->now();
     BridgeRequest request(bytes, recorder_->names());
@@ -55,6 +70,8 @@ void TracedLink::write(std::span<const std::uint8_t> bytes, std::chrono::millise
 }
 
 std::optional<std::uint8_t> TracedLink::read_byte(std::chrono::milliseconds timeout) {
+    // A connection is followed from a frame on, so that each reply meets its request.
+    if (!following_ || !follow()) return link_->read_byte(timeout);
     std::optional<std::uint8_t> byte;
     try {
         byte = link_->read_byte(timeout);
@@ -89,7 +106,7 @@ std::optional<std::uint8_t> TracedLink::read_byte(std::chrono::milliseconds time
 }
 
 void TracedLink::discard_input() {
-    finish_reply();
+    if (following_ && follow()) finish_reply();
     link_->discard_input();
 }
 

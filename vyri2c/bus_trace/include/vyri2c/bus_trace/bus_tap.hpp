@@ -2,6 +2,7 @@
 // entries wait here, bounded, until the window takes them. Safe for connections on other threads.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -22,12 +23,13 @@ public:
     BusTap(const BusTap&) = delete;
     BusTap& operator=(const BusTap&) = delete;
 
-    // Closed, new connections go untraced and those traced before hand in nothing more.
+    // Closed, the connections record nothing; opened again, those still open are followed from
+    // their next frame.
     void open();
     void close();
     bool is_open() const;
 
-    // The link traced while open, else the link itself.
+    // The link, recorded while the tap is open.
     std::unique_ptr<SerialLink> tap(std::unique_ptr<SerialLink> link, const std::string& port) const;
 
     struct Taken {
@@ -38,8 +40,9 @@ public:
 
 private:
     struct Inbox;
-    // Shared with the recorder, which traced links keep after the tap is gone.
+    // Shared with the links, which may outlive the tap.
     std::shared_ptr<Inbox> inbox_;
+    std::shared_ptr<std::atomic<bool>> open_;
     std::shared_ptr<const BusRecorder> recorder_;
 };
 
