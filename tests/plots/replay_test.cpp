@@ -139,7 +139,13 @@ private slots:
         const auto thresholds = snapshot_thresholds();
         QVERIFY(window.plots->findChild<QCheckBox*>("SHOW_VOVCH")->isVisible());
 
+        // A lone marker: its window's values, though the log has no charger.
         window.click_at("POWER_CHART", 40);
+        QTRY_COMPARE(text(window, "MARKER_HEADER_AVERAGE"), QString("<b>Power</b>"));
+        QCOMPARE(text(window, "MARKER_SRC1_AVERAGE"), QString("1.00 mW"));
+        QCOMPARE(text(window, "MARKER_HARVESTED_AVERAGE"), QString("3.00 mW"));
+        QCOMPARE(text(window, "MARKER_CHG5V_AVERAGE"), QString("not logged"));
+        QVERIFY(text(window, "MARKER_STORAGE_A").endsWith(" V"));
         window.click_at("STORAGE_CHART", 200);
         QTRY_VERIFY(text(window, "MARKER_B") != "—");
         QCOMPARE(text(window, "MARKER_SRC2_AVERAGE"), QString("2.00 mW"));

@@ -15,7 +15,6 @@ namespace vyr_plots {
 
 namespace {
 
-using vyr_monitoring::RunChannel;
 using vyr_monitoring::SpanChannel;
 
 const QString NONE = QStringLiteral("—");
@@ -167,25 +166,19 @@ void MarkerPanel::show_nothing() {
     clear_->setEnabled(false);
 }
 
-void MarkerPanel::show_window(Marker marker, double t,
-                              const std::optional<std::array<double, vyr_monitoring::RUN_CHANNEL_COUNT>>& window) {
+void MarkerPanel::show_window(Marker marker, const vyr_monitoring::SpanStatistics& instant) {
     set_headers(false);
-    const auto value = [&window](RunChannel channel) -> std::optional<double> {
-        if (!window) return std::nullopt;
-        return (*window)[static_cast<std::size_t>(channel)];
-    };
-    const std::array<std::optional<double>, vyr_monitoring::SPAN_CHANNEL_COUNT> powers = {
-        value(RunChannel::SRC1_W), value(RunChannel::SRC2_W), value(RunChannel::LOAD_W), value(RunChannel::CHG5V_W),
-        window ? std::optional<double>(*value(RunChannel::SRC1_W) + *value(RunChannel::SRC2_W)) : std::nullopt};
     for (std::size_t r = 0; r < ROW_IDS.size(); ++r) {
         const bool recorded = r != static_cast<std::size_t>(SpanChannel::CHG5V) || charger_recorded_;
-        set_cell(cell_id(r, 0), recorded ? optional_quantity(powers[r], QStringLiteral("W")) : NOT_RECORDED);
+        set_cell(cell_id(r, 0),
+                 recorded ? optional_quantity(instant.channels[r].average_w, QStringLiteral("W")) : NOT_RECORDED);
         for (std::size_t c = 1; c < COLUMN_IDS.size(); ++c) set_cell(cell_id(r, c), QString());
     }
     const bool at_a = marker == Marker::A;
-    set_markers(at_a ? std::optional(t) : std::nullopt, at_a ? std::nullopt : std::optional(t));
+    const std::optional<double> t = instant.t_a;
+    set_markers(at_a ? t : std::nullopt, at_a ? std::nullopt : t);
     set_cell(QStringLiteral("MARKER_DURATION"), NONE);
-    const QString storage = optional_quantity(value(RunChannel::STORAGE_V), QStringLiteral("V"));
+    const QString storage = optional_quantity(instant.storage_a_v, QStringLiteral("V"));
     set_cell(QStringLiteral("MARKER_STORAGE_A"), at_a ? storage : NONE);
     set_cell(QStringLiteral("MARKER_STORAGE_B"), at_a ? NONE : storage);
     set_cell(QStringLiteral("MARKER_STORAGE_CHANGE"), NONE);

@@ -4,12 +4,10 @@
 
 #include <QGroupBox>
 #include <QString>
-#include <array>
 #include <functional>
 #include <optional>
 
 #include "vyr_controller/plots/marker_pair.hpp"
-#include "vyr_monitoring/run_series.hpp"
 #include "vyr_monitoring/span_statistics.hpp"
 
 QT_BEGIN_NAMESPACE
@@ -29,9 +27,9 @@ public:
 
     // The table empty, the hint on how to place markers.
     void show_nothing();
-    // A lone marker: the values of the window at its instant, if the data has one there.
-    void show_window(Marker marker, double t,
-                     const std::optional<std::array<double, vyr_monitoring::RUN_CHANNEL_COUNT>>& window);
+    // A lone marker: the values of the window at its instant, as the statistics of the instant
+    // give them, per channel where the data has one there.
+    void show_window(Marker marker, const vyr_monitoring::SpanStatistics& instant);
     void show_span(const vyr_monitoring::SpanStatistics& statistics);
 
     std::function<void()> on_copy;

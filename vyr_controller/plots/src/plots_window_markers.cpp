@@ -86,9 +86,10 @@ void PlotsWindow::Parts::update_marker_table() {
         marker_statistics = vyr_monitoring::span_statistics(*run, *markers.a(), *markers.b());
         marker_panel->show_span(*marker_statistics);
     } else if (!markers.empty()) {
+        // Per channel: a replay's log has windows of the sources but none of the charger.
         const Marker lone = markers.a() ? Marker::A : Marker::B;
         const double t = *markers.at(lone);
-        marker_panel->show_window(lone, t, vyr_monitoring::window_at(*run, t));
+        marker_panel->show_window(lone, vyr_monitoring::span_statistics(*run, t, t));
     } else {
         marker_panel->show_nothing();
     }
