@@ -275,7 +275,8 @@ private slots:
                                                              .arg(vyr_plots::duration_text(*markers.b() - *markers.a()))
                                                              .arg(*markers.a(), 0, 'f', 1)
                                                              .arg(*markers.b(), 0, 'f', 1));
-        QVERIFY2(text(window, "AUTONOMY_ESTIMATE").startsWith("full in "), qPrintable(text(window, "AUTONOMY_ESTIMATE")));
+        const QString estimate = text(window, "AUTONOMY_ESTIMATE");
+        QVERIFY2(estimate.startsWith("full in "), qPrintable(estimate));
         choose_autonomy_span(window, "Whole run");
         QVERIFY(!minutes->isEnabled());
         QTRY_COMPARE(text(window, "AUTONOMY_SPAN_TEXT"), QString("3 min 53 s, 0.0 s to 233.0 s"));

@@ -106,8 +106,9 @@ void PlotsWindow::show_replay(vyr_monitoring::ReplayedLog log, const std::filesy
     Parts& p = *parts_;
     p.running = false;
     p.replay = std::move(log);
-    p.run = std::make_unique<vyr_monitoring::RunSeries>(replay_run_series(*p.replay));
+    // The marks point into the series that go.
     p.power->set_marks(nullptr);
+    p.run = std::make_unique<vyr_monitoring::RunSeries>(replay_run_series(*p.replay));
     p.show_channels(replay_channels());
     p.summary = vyr_monitoring::data_log_summary(*p.replay);
     const QString name = QString::fromStdString(file.filename().string());

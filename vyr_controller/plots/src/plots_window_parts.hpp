@@ -40,7 +40,9 @@ inline const QString POINTER_HINT = QStringLiteral("Point at a chart to read its
 // Figuring out the markers' table and the autonomy panel takes at most one part in this many of
 // the time.
 inline constexpr int STATISTICS_COST_SHARE = 20;
-inline const QString THRESHOLDS_UNKNOWN = QStringLiteral("The run's storage thresholds VOVCH and VOVDIS are not known.");
+// The autonomy panel's word while no thresholds have come.
+inline const QString THRESHOLDS_UNKNOWN =
+    QStringLiteral("The run's storage thresholds VOVCH and VOVDIS are not known.");
 // A press this close to a marker takes it up rather than placing one.
 inline constexpr double MARKER_REACH_PX = 5;
 
