@@ -39,6 +39,8 @@ TEST(Autonomy, TheTimeToAThresholdIsItsEnergyAtTheNetPower) {
         {inputs(std::nullopt, 3.0, 1e-3), Kind::NO_CAPACITANCE, std::nullopt,
          "enter the storage capacitance to estimate it"},
         {inputs(0.1, 3.994, 1e-3), Kind::FULL, std::nullopt, "full: the storage is at its overcharge threshold"},
+        // One STO step below is as close as the chip's reading tells.
+        {inputs(0.1, 3.994 - 0.018, 1e-3), Kind::FULL, std::nullopt, "full: the storage is at its overcharge threshold"},
         {inputs(0.1, 2.5, -1e-3), Kind::DISCONNECTED, std::nullopt,
          "load disconnected: the storage is at its overdischarge threshold"},
     };

@@ -73,14 +73,23 @@ TEST(SpanStatistics, ASpanAcrossABreakCountsTheWindowsOfBothSegmentsAndNoneOfThe
 
 TEST(SpanStatistics, OneMarkerGivesTheWindowAtItsInstant) {
     const auto run = series();
-    const auto inside = window_at(run, 0.5);
-    ASSERT_TRUE(inside);
-    EXPECT_DOUBLE_EQ((*inside)[static_cast<std::size_t>(RunChannel::SRC1_W)], 3e-3);
-    EXPECT_DOUBLE_EQ((*inside)[static_cast<std::size_t>(RunChannel::STORAGE_V)], 3.02);
+    const auto inside = span_statistics(run, 0.5, 0.5);
+    EXPECT_EQ(channel(inside, SpanChannel::SRC1).windows, 1);
+    EXPECT_DOUBLE_EQ(*channel(inside, SpanChannel::SRC1).average_w, 3e-3);
+    EXPECT_DOUBLE_EQ(*channel(inside, SpanChannel::HARVESTED).average_w, 3.5e-3);
+    EXPECT_DOUBLE_EQ(channel(inside, SpanChannel::SRC1).energy_j, 0);
+    EXPECT_DOUBLE_EQ(*inside.storage_a_v, 3.02);
     // At a boundary, the window that ends there.
-    EXPECT_DOUBLE_EQ((*window_at(run, 2 * W))[0], 2e-3);
-    EXPECT_FALSE(window_at(run, 5.0));
-    EXPECT_FALSE(window_at(run, 20.0));
+    const auto boundary = span_statistics(run, 2 * W, 2 * W);
+    EXPECT_DOUBLE_EQ(*channel(boundary, SpanChannel::SRC1).average_w, 2e-3);
+    EXPECT_DOUBLE_EQ(*channel(boundary, SpanChannel::HARVESTED).average_w, 2.5e-3);
+    EXPECT_DOUBLE_EQ(*boundary.storage_b_v, 3.01);
+    for (double gap : {5.0, 20.0}) {
+        const auto none = span_statistics(run, gap, gap);
+        EXPECT_EQ(channel(none, SpanChannel::SRC1).windows, 0) << gap;
+        EXPECT_FALSE(channel(none, SpanChannel::HARVESTED).average_w) << gap;
+        EXPECT_FALSE(none.storage_a_v) << gap;
+    }
 }
 
 TEST(SpanStatistics, TheCopiedTableIsTabSeparatedWithUnitsInItsHeader) {

@@ -27,11 +27,12 @@ AutonomyEstimate estimate_autonomy(const AutonomyInputs& in) {
     if (!in.capacitance_f) return {Kind::NO_CAPACITANCE, {}};
     const double c = *in.capacitance_f;
     const double v = in.storage_v;
+    // The voltage is read in whole STO steps: within one of a threshold, the storage is there.
     if (in.net.watts > 0) {
-        if (v >= in.vovch_v) return {Kind::FULL, {}};
+        if (v > in.vovch_v - STORAGE_STEP_V) return {Kind::FULL, {}};
         return {Kind::FULL_IN, 0.5 * c * (in.vovch_v * in.vovch_v - v * v) / in.net.watts};
     }
-    if (v <= in.vovdis_v) return {Kind::DISCONNECTED, {}};
+    if (v < in.vovdis_v + STORAGE_STEP_V) return {Kind::DISCONNECTED, {}};
     return {Kind::DISCONNECTS_IN, 0.5 * c * (v * v - in.vovdis_v * in.vovdis_v) / -in.net.watts};
 }
 

@@ -13,13 +13,14 @@ namespace {
 
 constexpr double WINDOW_S = MONITORING_APM_WINDOW / 1000.0;
 
-// The first point whose window ends after t.
-std::size_t first_ending_after(const SeriesPyramid& series, double t) {
+// The first point whose window ends after t, or at t too when the end counts.
+std::size_t first_ending_after(const SeriesPyramid& series, double t, bool ending_at_t_counts = false) {
     std::size_t lo = 0;
     std::size_t hi = series.size();
     while (lo < hi) {
         const std::size_t mid = (lo + hi) / 2;
-        if (series.at(mid).t <= t) lo = mid + 1;
+        const double end = series.at(mid).t;
+        if (end < t || (end == t && !ending_at_t_counts)) lo = mid + 1;
         else hi = mid;
     }
     return lo;
@@ -32,36 +33,51 @@ void add_window(SpanChannelFigures& f, double power_w, double inside_s) {
     f.max_w = f.max_w ? std::max(*f.max_w, power_w) : power_w;
 }
 
-// Each window of the series that overlaps [a, b], with the part of it inside.
+// Each window of the series that overlaps [a, b], with the part of it inside; for an instant
+// (a == b), the window that holds it, the one ending there included.
 template <typename Visit>
 void overlapping_windows(const SeriesPyramid& series, double a, double b, Visit visit) {
+    if (a == b) {
+        const std::size_t i = first_ending_after(series, a, true);
+        if (i < series.size() && series.at(i).t - WINDOW_S <= a) visit(series.at(i), 0.0);
+        return;
+    }
     for (std::size_t i = first_ending_after(series, a); i < series.size(); ++i) {
         const auto& p = series.at(i);
         const double start = p.t - WINDOW_S;
         if (start >= b) break;
         const double inside = std::min(p.t, b) - std::max(start, a);
-        if (inside > 0 || (a == b && start < a)) visit(p, std::max(inside, 0.0));
+        if (inside > 0) visit(p, inside);
     }
 }
 
 std::optional<double> value_at(const SeriesPyramid& series, double t) {
-    const std::size_t i = first_ending_after(series, t - 1e-12);
-    if (i >= series.size()) return std::nullopt;
-    const auto& p = series.at(i);
-    if (p.t - WINDOW_S > t) return std::nullopt;
-    return p.value;
+    std::optional<double> value;
+    overlapping_windows(series, t, t, [&value](const SeriesPoint& p, double) { value = p.value; });
+    return value;
 }
 
 // SRC1 + SRC2 window by window: both series get a point per pass, so their windows pair up by
 // time; a window one of them lacks (a value that was not a number) counts with the other alone.
 template <typename Finish>
 void harvested_windows(const RunSeries& run, SpanStatistics& s, Finish finish) {
+    auto& total = s.channels[static_cast<std::size_t>(SpanChannel::HARVESTED)];
+    double covered = 0;
+    const auto add = [&](double power, double inside) {
+        add_window(total, power, inside);
+        covered += inside;
+    };
     const auto& src1 = run[RunChannel::SRC1_W];
     const auto& src2 = run[RunChannel::SRC2_W];
-    auto& total = s.channels[static_cast<std::size_t>(SpanChannel::HARVESTED)];
+    if (s.t_a == s.t_b) {
+        const auto one = value_at(src1, s.t_a);
+        const auto two = value_at(src2, s.t_a);
+        if (one || two) add(one.value_or(0) + two.value_or(0), 0);
+        finish(total, covered);
+        return;
+    }
     std::size_t i = first_ending_after(src1, s.t_a);
     std::size_t j = first_ending_after(src2, s.t_a);
-    double covered = 0;
     const auto in_span = [&](const SeriesPyramid& series, std::size_t k) {
         return k < series.size() && series.at(k).t - WINDOW_S < s.t_b;
     };
@@ -73,10 +89,7 @@ void harvested_windows(const RunSeries& run, SpanStatistics& s, Finish finish) {
         if (one && src1.at(i).t == t) power += src1.at(i++).value;
         if (two && src2.at(j).t == t) power += src2.at(j++).value;
         const double inside = std::min(t, s.t_b) - std::max(t - WINDOW_S, s.t_a);
-        if (inside > 0 || (s.t_a == s.t_b)) {
-            add_window(total, power, std::max(inside, 0.0));
-            covered += std::max(inside, 0.0);
-        }
+        if (inside > 0) add(power, inside);
     }
     finish(total, covered);
 }
@@ -112,16 +125,6 @@ SpanStatistics span_statistics(const RunSeries& run, double t_a, double t_b) {
     for (double t : run.monitor_error_times())
         if (t > s.t_a && t - WINDOW_S < s.t_b) ++s.monitor_error_windows;
     return s;
-}
-
-std::optional<std::array<double, RUN_CHANNEL_COUNT>> window_at(const RunSeries& run, double t) {
-    std::array<double, RUN_CHANNEL_COUNT> values{};
-    for (std::size_t c = 0; c < RUN_CHANNEL_COUNT; ++c) {
-        const auto v = value_at(run[static_cast<RunChannel>(c)], t);
-        if (!v) return std::nullopt;
-        values[c] = *v;
-    }
-    return values;
 }
 
 std::string span_statistics_tsv(const SpanStatistics& s) {

@@ -49,7 +49,7 @@ struct AutonomyEstimate {
 
 // Net positive: the energy ½C(VOVCH² - V²) at the net power; negative: ½C(V² - VOVDIS²). Neutral
 // within the tolerance, whatever the capacitance; FULL or DISCONNECTED when the storage is already
-// at the threshold it heads for.
+// within one STO step of the threshold it heads for.
 AutonomyEstimate estimate_autonomy(const AutonomyInputs& inputs);
 
 // "full in 3 h 12 min", "load disconnects in 41 min", "energy-neutral", "full", "load

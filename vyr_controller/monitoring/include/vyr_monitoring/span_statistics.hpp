@@ -42,12 +42,10 @@ struct SpanStatistics {
 
 // Each window ends at its point's time and lasts one APM window (233 ms) before it; a window
 // overlapping the span counts for its part inside [t_a, t_b] (the markers in either order). A
-// span that overlaps no window has no averages and no extremes.
+// span that overlaps no window has no averages and no extremes. One marker alone (t_a == t_b)
+// gives the window that holds the instant, the one ending there included: its values are the
+// averages, extremes and storage voltages.
 SpanStatistics span_statistics(const RunSeries& run, double t_a, double t_b);
-
-// The values of the window that holds the instant (the one that ends at or after it and starts
-// before it), by RunChannel; nothing where the run has no such window.
-std::optional<std::array<double, RUN_CHANNEL_COUNT>> window_at(const RunSeries& run, double t);
 
 // The statistics as tab-separated rows with a header, one row per channel and then the span's
 // own figures, for a spreadsheet: numbers in plain form with their units in the header.
