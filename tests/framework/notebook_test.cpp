@@ -27,15 +27,16 @@ private slots:
         gui_test::enter_test_folder();
         auto window = gui_test::make_window();
         auto& gui = *window.gui;
-        gui.notebook->addTab(page_of_size(700, 500), "Large");
+        // Wider than the port row, which sets the window's least width.
+        gui.notebook->addTab(page_of_size(900, 500), "Large");
         gui.notebook->addTab(page_of_size(200, 120), "Small");
         gui.show();
         QVERIFY(QTest::qWaitForWindowExposed(&gui));
-        QTRY_VERIFY(gui.width() > 700 && gui.height() > 500);
+        QTRY_VERIFY(gui.width() > 900 && gui.height() > 500);
         const QSize large = gui.size();
 
         gui.notebook->setCurrentIndex(1);
-        QTRY_VERIFY(gui.width() < 700 && gui.height() < 500);
+        QTRY_VERIFY(gui.width() < 900 && gui.height() < 500);
         QVERIFY(gui.notebook->width() < 300 && gui.notebook->height() < 250);
 
         gui.notebook->setCurrentIndex(0);

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <fmt/format.h>
 #include <iostream>
 
+#include "vyr_controller/framework/bus_log_window.hpp"
 #include "vyr_controller/framework/busy_pointer.hpp"
 #include "vyr_controller/framework/choice_box.hpp"
 #include "vyr_controller/framework/qt_dialogs.hpp"
@@ -25,6 +27,7 @@
 #include "vyr_controller/framework/vyr_application.hpp"
 #include "vyri2c/bridges/connection_failure.hpp"
 #include "vyri2c/bridges/sc18im704pwj.hpp"
+#include "vyri2c/bus_trace/bus_tap.hpp"
 #include "vyri2c/core/config_folder.hpp"
 #include "vyri2c/core/errors.hpp"
 #include "vyri2c/core/version.hpp"
@@ -76,7 +79,8 @@ void set_program_icon(QWidget& window) {
 VyrI2cGui::VyrI2cGui(Constants constants, GuiEnvironment environment)
     : CONSTANTS(std::move(constants)),
       environment_(std::move(environment)),
-      dialogs_(environment_.dialogs) {
+      dialogs_(environment_.dialogs),
+      bus_tap_(std::make_shared<vyri2c::BusTap>(BusLogWindow::CAPACITY)) {
     if (!dialogs_) dialogs_ = std::make_shared<QtDialogs>(this);
     COMBOBOX_TO_YAML = framework_combobox_to_yaml();
     YAML_TO_COMBOBOX = update_yaml_to_combobox();
@@ -97,7 +101,17 @@ VyrI2cGui::VyrI2cGui(Constants constants, GuiEnvironment environment)
     auto* top_grid = new QGridLayout(top_frame);
     top_grid->setContentsMargins(10, 0, 10, 0);
     top_grid->setHorizontalSpacing(10);
-    main_frame->addWidget(top_frame, 0, 0, Qt::AlignLeft);
+    // Outside the port row's frame, which a run disables: the log is for watching the run too.
+    auto* port_row = new QHBoxLayout;
+    port_row->addWidget(top_frame);
+    bus_log_btn = new QPushButton("Bus log", this);
+    bus_log_btn->setObjectName("BUS_LOG");
+    bus_log_btn->setToolTip("Every frame sent to the kit and received from it, with its meaning");
+    bus_log_btn->setAccessibleDescription(bus_log_btn->toolTip());
+    connect(bus_log_btn, &QPushButton::clicked, this, [this] { show_bus_log(); });
+    port_row->addWidget(bus_log_btn);
+    port_row->addStretch(1);
+    main_frame->addLayout(port_row, 0, 0);
 
     auto* port_label = new QLabel("COM Port", top_frame);
     top_grid->addWidget(port_label, 0, 0);
@@ -254,10 +268,18 @@ std::unique_ptr<vyri2c::SC18IM704PWJ> VyrI2cGui::open_bridge() {
     if (port.empty()) throw vyri2c::SerialError("no COM port selected");
     if (!environment_.open_link) throw vyri2c::SerialError("no serial link for port " + port);
     auto bridge = std::make_unique<vyri2c::SC18IM704PWJ>(CONSTANTS.VYR_I2C->I2C_ADDR(),
-                                                         environment_.open_link(port));
+                                                         bus_tap_->tap(environment_.open_link(port), port));
     // A late reply of an earlier action must not pass for an answer of this one.
     bridge->check_alignment();
     return bridge;
+}
+
+BusLogWindow* VyrI2cGui::show_bus_log() {
+    if (bus_log_window_ == nullptr) bus_log_window_ = new BusLogWindow(bus_tap_, dialogs_, this);
+    bus_log_window_->show();
+    bus_log_window_->raise();
+    bus_log_window_->activateWindow();
+    return bus_log_window_;
 }
 
 void VyrI2cGui::show_connection_error(const vyri2c::BridgeError& e) {

@@ -31,8 +31,13 @@ class QDialog;
 class QLabel;
 class QPushButton;
 
+namespace vyri2c {
+class BusTap;
+}
+
 namespace vyr_framework {
 
+class BusLogWindow;
 class ChoiceBox;
 
 // What the window needs from outside: the command line, the serial ports, how a link is opened
@@ -75,6 +80,10 @@ public:
 
     // ERROR_I2C_NOT_CONNECTED in an "Error" box, with the failure's cause on the line under it.
     void show_connection_error(const vyri2c::BridgeError& e);
+
+    // The "Bus log" window, made on first use, shown and raised: while it is open it follows every
+    // connection of this window to the kit.
+    BusLogWindow* show_bus_log();
 
     // Report ERROR_I2C_NOT_CONNECTED in an "Error" box and return false / nothing when the kit
     // does not answer or no port is selected. The writes read the bytes back: one that differs
@@ -181,6 +190,8 @@ public:
     QLabel* no_kit_label = nullptr;
     AutoresizedNotebook* notebook = nullptr;
     QPushButton* about_btn = nullptr;
+    // Beside the port row, and usable while a run locks it.
+    QPushButton* bus_log_btn = nullptr;
     // The chip's configuration controller, made afresh for each action.
     vyr_panels::ControllerFactory VYR_controller;
     std::vector<std::unique_ptr<ConfigFrame>> config_frames_write;
@@ -219,6 +230,9 @@ private:
 
     GuiEnvironment environment_;
     std::shared_ptr<Dialogs> dialogs_;
+    // Every link open_bridge opens passes through it, also on a characterisation's thread.
+    std::shared_ptr<vyri2c::BusTap> bus_tap_;
+    BusLogWindow* bus_log_window_ = nullptr;
     bool destroying_ = false;
     bool in_close_event_ = false;
 };
