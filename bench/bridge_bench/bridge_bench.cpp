@@ -1,5 +1,7 @@
 // The price of trusting replies on the line: each connection's alignment check and the quiet time
-// after each reply, beside the same transfers without them, against a kit at 9600 baud.
+// after each reply, beside the same transfers without them, against a kit at 9600 baud. And the
+// price of the bus log on the 49-register read: without it, with a window's log closed, and
+// recorded as vyrctl --trace records it, on that line and in process (the CPU alone).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -9,7 +11,11 @@
 
 #include "simulator_process.hpp"
 #include "vyri2c/bridges/sc18im704pwj.hpp"
+#include "vyri2c/bus_trace/bus_entry_text.hpp"
+#include "vyri2c/bus_trace/bus_tap.hpp"
+#include "vyri2c/bus_trace/traced_link.hpp"
 #include "vyrserial/ports.hpp"
+#include "vyrsim/sim_link.hpp"
 
 namespace {
 
@@ -51,10 +57,46 @@ void BM_ReadImageWithoutQuietTime(benchmark::State& state) {
     }
 }
 
+enum Recording { NONE, LOG_CLOSED, TRACED };
+
+// Each entry made into its line, as vyrctl --trace writes it.
+std::shared_ptr<const vyri2c::BusRecorder> line_recorder() {
+    return std::make_shared<vyri2c::BusRecorder>([](vyri2c::BusEntry entry) {
+        auto line = vyri2c::entry_line(entry);
+        benchmark::DoNotOptimize(line);
+    });
+}
+
+std::unique_ptr<vyri2c::SerialLink> kit_link(bool in_process) {
+    if (!in_process) return ports().open(kit_port());
+    static const auto kit = std::make_shared<vyrsim::Kit>(std::make_shared<vyri2c::VirtualClock>());
+    return std::make_unique<vyrsim::SimLink>(kit);
+}
+
+// range(0): the Recording; range(1): 1 for the in-process kit on a virtual clock.
+void BM_ReadImageRecorded(benchmark::State& state) {
+    const auto recording = static_cast<Recording>(state.range(0));
+    auto link = kit_link(state.range(1) != 0);
+    vyri2c::BusTap tap(100000);
+    if (recording == LOG_CLOSED) link = tap.tap(std::move(link), "kit");
+    if (recording == TRACED) link = vyri2c::traced_link(line_recorder(), std::move(link), "kit");
+    vyri2c::SC18IM704PWJ bridge(81, std::move(link));
+    for (auto _ : state) benchmark::DoNotOptimize(bridge.read_n_registers(0, 49));
+}
+
 BENCHMARK(BM_OpenOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenAndCheckAlignment)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadImageWithoutQuietTime)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadImageRecorded)
+    ->ArgNames({"recording", "in_process"})
+    ->ArgsProduct({{NONE, LOG_CLOSED, TRACED}, {0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ReadImageRecorded)
+    ->ArgNames({"recording", "in_process"})
+    ->ArgsProduct({{NONE, LOG_CLOSED, TRACED}, {1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
