@@ -48,6 +48,14 @@ class BusLogWindowTest : public QObject {
 
     std::filesystem::path folder;
 
+    // VYR_GRAB_DIR saves the window as a picture to look at.
+    static void grab(QWidget& window, const char* name) {
+        if (const char* dir = std::getenv("VYR_GRAB_DIR")) {
+            QCoreApplication::processEvents();
+            window.grab().save(QString("%1/%2.png").arg(dir, name));
+        }
+    }
+
     std::unique_ptr<gui_test::ChipWindow> window_with_write_tab() {
         auto chip = gui_test::make_chip_window();
         chip->gui().write_tab_init(chip->top_frames, chip->frames, "");
@@ -81,7 +89,8 @@ private slots:
         // A burst reads whole below the table.
         table(*log).selectRow(3);
         const auto detail = log->findChild<QPlainTextEdit*>("BUS_LOG_DETAIL")->toPlainText().toStdString();
-        QVERIFY(detail.find("  →  53 A2 32 00 00 01 ") != std::string::npos);
+        QVERIFY(detail.find(" ms  → sent\n53 A2 32 00 00 01 ") != std::string::npos);
+        QVERIFY(detail.find(" 00 50\nS 0xA2 W 49 bytes from 0x00: VERSION=0x00 ") != std::string::npos);
         QVERIFY(detail.ends_with(" SRC2=0x00 0x2C=0x00 0x2D=0x00 0x2E=0x00 0x2F=0x00 0x30=0x00 P"));
     }
 
@@ -108,6 +117,8 @@ private slots:
         QVERIFY(cell(*log, 0, 3).starts_with("S 0xA2 W 49 bytes"));
         QVERIFY(cell(*log, 1, 3).starts_with("S 0xA3 R 49 bytes"));
         QCOMPARE(count_line(*log), std::string("2 of 7 entries name the register."));
+        table(*log).selectRow(0);
+        grab(*log, "bus_log_filtered");
 
         const auto boxes = chip->dialogs().messages.size();
         chip->dialogs().file_answers = {folder / "burst.txt", folder / "burst.jsonl"};

@@ -21,6 +21,7 @@
 #include "bus_log_filter.hpp"
 #include "bus_log_model.hpp"
 #include "vyri2c/bus_trace/bus_entry_text.hpp"
+#include "vyri2c/bus_trace/transfer_text.hpp"
 #include "vyri2c/config/atomic_file.hpp"
 #include "vyri2c/core/errors.hpp"
 
@@ -121,7 +122,7 @@ BusLogWindow::BusLogWindow(std::shared_ptr<vyri2c::BusTap> tap, std::shared_ptr<
     detail_->setAccessibleName("Selected entry");
     detail_->setReadOnly(true);
     detail_->setPlaceholderText("Select an entry to read it whole here.");
-    detail_->setFixedHeight(5 * fontMetrics().lineSpacing() + 10);
+    detail_->setFixedHeight(7 * fontMetrics().lineSpacing() + 10);
     layout->addWidget(detail_);
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { show_detail(current); });
@@ -183,7 +184,9 @@ void BusLogWindow::clear() {
 void BusLogWindow::show_detail(const QModelIndex& current) {
     if (!current.isValid()) return detail_->clear();
     const auto& entry = model_->entry(filter_->mapToSource(current).row());
-    detail_->setPlainText(QString::fromStdString(vyri2c::entry_line(entry)));
+    detail_->setPlainText(QString::fromStdString(
+        fmt::format("{:.3f} ms  {} {}\n{}\n{}", entry.time_ms, vyri2c::direction_symbol(entry.direction),
+                    vyri2c::direction_name(entry.direction), vyri2c::hex_bytes(entry.bytes), entry.meaning)));
 }
 
 void BusLogWindow::update_count() {
