@@ -41,7 +41,8 @@ void request_stop(int) { stop_requested = true; }
 // transfer the chip did not acknowledge also as the bridge's status tells it.
 void trace_frame(double model_s, std::span<const std::uint8_t> frame, std::span<const std::uint8_t> reply,
                  std::uint8_t i2c_status) {
-    const auto print = [model_s](vyri2c::BusDirection direction, std::span<const std::uint8_t> bytes, std::string meaning) {
+    const auto print = [model_s](vyri2c::BusDirection direction, std::span<const std::uint8_t> bytes,
+                                 std::string meaning) {
         const vyri2c::BusEntry entry{0.0, direction, {bytes.begin(), bytes.end()}, std::move(meaning)};
         fmt::print(stderr, "{:10.3f} s  {}\n", model_s, vyri2c::entry_body(entry));
     };

@@ -18,7 +18,8 @@ std::vector<std::string> meanings(vyr_framework::BusLogWindow& log) {
     log.take_entries();
     const auto& model = *log.findChild<QTableView*>("BUS_LOG_TABLE")->model();
     std::vector<std::string> out;
-    for (int row = 0; row < model.rowCount(); ++row) out.push_back(model.data(model.index(row, 3)).toString().toStdString());
+    for (int row = 0; row < model.rowCount(); ++row)
+        out.push_back(model.data(model.index(row, 3)).toString().toStdString());
     return out;
 }
 

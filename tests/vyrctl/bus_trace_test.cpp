@@ -37,8 +37,8 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 std::filesystem::path fresh_folder() {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("vyrctl_bus_trace_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    const auto folder = std::filesystem::temp_directory_path() / ("vyrctl_bus_trace_" + test);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;

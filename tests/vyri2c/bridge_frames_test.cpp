@@ -47,7 +47,8 @@ TEST(BridgeFrames, RequestsReadInTheBridgesTermsWithTheRegistersNamed) {
         {"unmapped register", {0x53, 0xA2, 0x02, 0x2C, 0x00, 0x50}, "S 0xA2 W 1 byte from 0x2C: 0x2C=0x00 P", 0},
         {"two commands in one write", {0x49, 0x50, 0x52, 0x0A, 0x50},
          "I P (GPIO read); R bridge 0x0A P (I2C status)", 2},
-        {"no P yet", {0x53, 0xA2, 0x04, 0x05, 0x06}, "S 0xA2 W 3 bytes from 0x05: VOVDIS=0x06 (cut short: 1 of 3) (unfinished: no P)", 0},
+        {"no P yet", {0x53, 0xA2, 0x04, 0x05, 0x06},
+         "S 0xA2 W 3 bytes from 0x05: VOVDIS=0x06 (cut short: 1 of 3) (unfinished: no P)", 0},
         {"bytes between frames", {0x0D, 0x0A}, "not a command: the bridge ignores it", 0},
     };
     for (const auto& c : cases) {

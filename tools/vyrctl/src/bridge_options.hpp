@@ -28,8 +28,9 @@ void add_bridge_options(CLI::App& command, BridgeOptions& options);
 // The serial bridge on the port, bound to the chip's I2C address, its replies checked to be in
 // step. A port that does not exist is told with the kit's ports. With a recorder, every frame on
 // its link is recorded.
-std::unique_ptr<vyri2c::SC18IM704PWJ> open_serial_bridge(const std::string& port, const vyri2c::PortCatalogue& ports,
-                                                         const std::shared_ptr<const vyri2c::BusRecorder>& recorder = nullptr);
+std::unique_ptr<vyri2c::SC18IM704PWJ> open_serial_bridge(
+    const std::string& port, const vyri2c::PortCatalogue& ports,
+    const std::shared_ptr<const vyri2c::BusRecorder>& recorder = nullptr);
 
 // The chosen bridge, bound to the chip's I2C address. A port that does not exist is told with the
 // kit's ports. With a recorder, every frame or I2C transaction is recorded.

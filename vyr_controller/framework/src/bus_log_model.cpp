@@ -25,7 +25,8 @@ QVariant BusLogModel::data(const QModelIndex& index, int role) const {
         switch (column) {
             case TIME: return QString::number(e.time_ms, 'f', 3);
             case DIRECTION:
-                return QString::fromUtf8(vyri2c::direction_symbol(e.direction)) + " " + vyri2c::direction_name(e.direction);
+                return QString::fromUtf8(vyri2c::direction_symbol(e.direction)) + " " +
+                       vyri2c::direction_name(e.direction);
             case BYTES: return QString::fromStdString(vyri2c::hex_bytes(e.bytes));
             default: return QString::fromStdString(e.meaning);
         }

@@ -45,7 +45,8 @@ QPushButton* button(const char* text, const char* id, const char* description, Q
 // "100 000", as the count of a log of that size reads at a glance.
 std::string grouped(std::size_t n) {
     std::string digits = std::to_string(n);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), " ");
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), " ");
     return digits;
 }
 
@@ -66,7 +67,8 @@ BusLogWindow::BusLogWindow(std::shared_ptr<vyri2c::BusTap> tap, std::shared_ptr<
 
     auto* controls = new QHBoxLayout;
     pause_button_ = button("Pause", "BUS_LOG_PAUSE",
-                           "Holds the table still; what comes meanwhile is shown on resuming (the newest 100 000)", this);
+                           "Holds the table still; what comes meanwhile is shown on resuming (the newest 100 000)",
+                           this);
     pause_button_->setCheckable(true);
     follow_box_ = new QCheckBox("Follow", this);
     follow_box_->setObjectName("BUS_LOG_FOLLOW");

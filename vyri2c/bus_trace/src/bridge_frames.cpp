@@ -205,7 +205,8 @@ std::string register_reply_text(const BridgeCommand& command, std::span<const st
 
 std::string gpio_reply_text(std::span<const std::uint8_t> reply) {
     if (reply.empty()) return "GPIO read → nothing";
-    return "GPIO read → " + hex_byte(reply.front()) + ((reply.front() & 1) != 0 ? " (GPIO0 high: interrupt request)" : "");
+    const bool interrupt = (reply.front() & 1) != 0;
+    return "GPIO read → " + hex_byte(reply.front()) + (interrupt ? " (GPIO0 high: interrupt request)" : "");
 }
 
 }  // namespace

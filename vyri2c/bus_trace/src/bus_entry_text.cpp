@@ -32,7 +32,9 @@ std::string entry_body(const BusEntry& entry) {
     return fmt::format("{}  {}{}", direction_symbol(entry.direction), hex.empty() ? "" : hex + "  ", entry.meaning);
 }
 
-std::string entry_line(const BusEntry& entry) { return fmt::format("{:10.3f} ms  {}", entry.time_ms, entry_body(entry)); }
+std::string entry_line(const BusEntry& entry) {
+    return fmt::format("{:10.3f} ms  {}", entry.time_ms, entry_body(entry));
+}
 
 std::string entry_json(const BusEntry& entry) {
     const nlohmann::ordered_json line = {

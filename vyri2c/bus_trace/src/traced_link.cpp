@@ -19,7 +19,10 @@ std::string duration_text(std::chrono::milliseconds d) {
 
 TracedLink::TracedLink(std::unique_ptr<SerialLink> link, std::shared_ptr<const BusRecorder> recorder, std::string port,
                        std::shared_ptr<const std::atomic<bool>> recording_switch)
-    : link_(std::move(link)), recorder_(std::move(recorder)), port_(std::move(port)), recording_(std::move(recording_switch)) {
+    : link_(std::move(link)),
+      recorder_(std::move(recorder)),
+      port_(std::move(port)),
+      recording_(std::move(recording_switch)) {
     require(link_ && recorder_, "a traced link needs a link and a recorder");
     opened_ = recorder_->now();
     following_ = recording();
@@ -111,7 +114,8 @@ void TracedLink::discard_input() {
 }
 
 void TracedLink::finish_reply() {
-    if (awaiting_reply() && !reply_.empty()) record(reply_time_, BusDirection::RECEIVED, reply_, request_->reply_text(reply_));
+    if (awaiting_reply() && !reply_.empty())
+        record(reply_time_, BusDirection::RECEIVED, reply_, request_->reply_text(reply_));
     request_.reset();
     reply_.clear();
 }

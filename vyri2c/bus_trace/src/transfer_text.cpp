@@ -17,7 +17,8 @@ int register_at(int first, std::size_t offset) { return (first + static_cast<int
 std::string named_values(const RegisterNames& names, int slave, int first, std::span<const std::uint8_t> values) {
     std::string text;
     for (std::size_t i = 0; i < values.size(); ++i)
-        text += fmt::format("{}{}={}", i == 0 ? "" : " ", names.label(slave, register_at(first, i)), hex_byte(values[i]));
+        text += fmt::format("{}{}={}", i == 0 ? "" : " ", names.label(slave, register_at(first, i)),
+                            hex_byte(values[i]));
     return text;
 }
 
@@ -28,7 +29,8 @@ std::string hex_byte(int value) { return fmt::format("0x{:02X}", value); }
 std::string hex_bytes(std::span<const std::uint8_t> bytes) {
     std::string text;
     text.reserve(bytes.size() * 3);
-    for (std::size_t i = 0; i < bytes.size(); ++i) fmt::format_to(std::back_inserter(text), "{}{:02X}", i == 0 ? "" : " ", bytes[i]);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        fmt::format_to(std::back_inserter(text), "{}{:02X}", i == 0 ? "" : " ", bytes[i]);
     return text;
 }
 
