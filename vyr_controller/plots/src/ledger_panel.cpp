@@ -1,12 +1,11 @@
 // The ledger's rows filled from a run summary, and its capacitance entry.
 #include "ledger_panel.hpp"
+#include "value_label.hpp"
 
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <algorithm>
 
 #include "vyr_controller/plots/quantity_text.hpp"
 #include "vyr_monitoring/run_state.hpp"
@@ -20,7 +19,7 @@ using vyr_monitoring::Converter;
 
 const char* const HIGHLIGHT_STYLE = "QLabel { color: white; background: #c62828; font-weight: bold; padding: 0 4px; }";
 const char* const BAD_ENTRY_STYLE = "QLineEdit { border: 2px solid #c62828; }";
-const QString NONE = QStringLiteral("—");
+const QString WIDEST = QStringLiteral("-888 mJ");
 
 struct ConverterRow {
     Converter converter;
@@ -35,22 +34,8 @@ constexpr ConverterRow CONVERTER_ROWS[] = {
     {vyr_monitoring::CHG5V, "Taken from the 5 V charger", "CHG5V"},
 };
 
-QLabel* value_label(const QString& id, const QString& accessible, QWidget* parent) {
-    auto* label = new QLabel(NONE, parent);
-    label->setObjectName(id);
-    label->setAccessibleName(accessible);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Room for the widest figure, so that the charts beside the ledger keep their width as the
-    // figures change.
-    const QFontMetrics metrics(label->font());
-    label->setMinimumWidth(std::max(metrics.horizontalAdvance(QStringLiteral("-888 mJ")),
-                                    metrics.horizontalAdvance(QStringLiteral("not logged"))));
-    return label;
-}
-
 QString optional_quantity(const std::optional<double>& value, const QString& unit) {
-    return value ? quantity_text(*value, unit) : NONE;
+    return value ? quantity_text(*value, unit) : NO_FIGURE;
 }
 
 }  // namespace
@@ -74,7 +59,7 @@ LedgerPanel::LedgerPanel(QWidget* parent) : QGroupBox(QStringLiteral("Energy led
         const QString id = QStringLiteral("LEDGER_") + QLatin1String(row.id);
         const QString label = QString::fromLatin1(row.label);
         add_row(label, id + QStringLiteral("_J"));
-        grid_->addWidget(value_label(id + QStringLiteral("_W"), label + QStringLiteral(", average"), this),
+        grid_->addWidget(value_label(id + QStringLiteral("_W"), label + QStringLiteral(", average"), WIDEST, this),
                          grid_->rowCount() - 1, 2);
         if (row.converter == vyr_monitoring::SRC2)
             add_row(QStringLiteral("Harvested in all"), QStringLiteral("LEDGER_HARVESTED_J"));
@@ -115,7 +100,7 @@ LedgerPanel::LedgerPanel(QWidget* parent) : QGroupBox(QStringLiteral("Energy led
 void LedgerPanel::add_row(const QString& label, const QString& id, int columns) {
     const int row = grid_->rowCount();
     grid_->addWidget(new QLabel(label, this), row, 0);
-    grid_->addWidget(value_label(id, label, this), row, 1, 1, columns);
+    grid_->addWidget(value_label(id, label, WIDEST, this), row, 1, 1, columns);
 }
 
 std::optional<double> LedgerPanel::capacitance() const {
@@ -155,16 +140,16 @@ void LedgerPanel::refresh() {
         const auto& channel = summary_.channels[row.converter];
         const QString id = QStringLiteral("LEDGER_") + QLatin1String(row.id);
         findChild<QLabel*>(id + QStringLiteral("_J"))
-            ->setText(channel ? quantity_text(channel->energy_j, QStringLiteral("J")) : QStringLiteral("not logged"));
+            ->setText(channel ? quantity_text(channel->energy_j, QStringLiteral("J")) : NOT_LOGGED);
         findChild<QLabel*>(id + QStringLiteral("_W"))
-            ->setText(channel ? optional_quantity(channel->average_w(), QStringLiteral("W")) : NONE);
+            ->setText(channel ? optional_quantity(channel->average_w(), QStringLiteral("W")) : NO_FIGURE);
     }
     set("LEDGER_HARVESTED_J", quantity_text(summary_.harvested_j(), QStringLiteral("J")));
     set("LEDGER_NET_J", quantity_text(summary_.net_j(), QStringLiteral("J")));
     const auto& start_v = summary_.storage_start_v;
     const auto& end_v = summary_.storage_end_v;
     const auto volts = [](double v) { return quantity_text(v, QStringLiteral("V")); };
-    set("LEDGER_STORAGE_V", start_v && end_v ? volts(*start_v) + QStringLiteral(" → ") + volts(*end_v) : NONE);
+    set("LEDGER_STORAGE_V", start_v && end_v ? volts(*start_v) + QStringLiteral(" → ") + volts(*end_v) : NO_FIGURE);
     set("LEDGER_STORAGE_J", optional_quantity(summary_.storage_energy_j(), QStringLiteral("J")));
     set("LEDGER_STORAGE_MINUS_NET_J", optional_quantity(summary_.storage_minus_net_j(), QStringLiteral("J")));
     set("LEDGER_WINDOWS_RECEIVED", QString::number(summary_.windows_received));
@@ -181,7 +166,7 @@ void LedgerPanel::refresh() {
 
 void LedgerPanel::set_count(const char* id, const std::optional<std::int64_t>& count) {
     QLabel* label = findChild<QLabel*>(QLatin1String(id));
-    label->setText(count ? QString::number(*count) : NONE);
+    label->setText(count ? QString::number(*count) : NO_FIGURE);
     label->setStyleSheet(count && *count > 0 ? QString::fromLatin1(HIGHLIGHT_STYLE) : QString());
     label->setProperty("highlighted", count && *count > 0);
 }

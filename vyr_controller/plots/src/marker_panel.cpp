@@ -1,13 +1,12 @@
 // The markers' table filled from the span's statistics or from a lone marker's window.
 #include "marker_panel.hpp"
+#include "value_label.hpp"
 
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "vyr_controller/plots/quantity_text.hpp"
 
@@ -17,8 +16,7 @@ namespace {
 
 using vyr_monitoring::SpanChannel;
 
-const QString NONE = QStringLiteral("—");
-const QString NOT_RECORDED = QStringLiteral("not logged");
+const QString WIDEST = QStringLiteral("-888 mW");
 const QString HINT = QStringLiteral(
     "Click a chart for marker A, again for B; another click moves the nearer one. Drag to move; Delete or "
     "Escape clears.");
@@ -47,25 +45,12 @@ QString cell_id(std::size_t row, std::size_t column) {
 
 QString header_id(std::size_t column) { return QStringLiteral("MARKER_HEADER_") + QLatin1String(COLUMN_IDS[column]); }
 
-QLabel* value_label(const QString& id, const QString& accessible, QWidget* parent) {
-    auto* label = new QLabel(NONE, parent);
-    label->setObjectName(id);
-    label->setAccessibleName(accessible);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Room for the widest figure, so that the table keeps its columns as the figures change.
-    const QFontMetrics metrics(label->font());
-    label->setMinimumWidth(std::max(metrics.horizontalAdvance(QStringLiteral("-888 mW")),
-                                    metrics.horizontalAdvance(NOT_RECORDED)));
-    return label;
-}
-
 QString optional_quantity(const std::optional<double>& value, const QString& unit) {
-    return value ? quantity_text(*value, unit) : NONE;
+    return value ? quantity_text(*value, unit) : NO_FIGURE;
 }
 
 QString marker_time(const std::optional<double>& t) {
-    return t ? QStringLiteral("%1 s").arg(*t, 0, 'f', 1) : NONE;
+    return t ? QStringLiteral("%1 s").arg(*t, 0, 'f', 1) : NO_FIGURE;
 }
 
 }  // namespace
@@ -95,7 +80,7 @@ MarkerPanel::MarkerPanel(QWidget* parent) : QGroupBox(QStringLiteral("Markers"),
         const QString name = QString::fromLatin1(vyr_monitoring::SPAN_CHANNEL_NAMES[r]);
         table_->addWidget(new QLabel(name, this), static_cast<int>(r) + 1, 0);
         for (std::size_t c = 0; c < COLUMN_IDS.size(); ++c)
-            table_->addWidget(value_label(cell_id(r, c), name + QStringLiteral(", ") + SPAN_HEADERS[c], this),
+            table_->addWidget(value_label(cell_id(r, c), name + QStringLiteral(", ") + SPAN_HEADERS[c], WIDEST, this),
                               static_cast<int>(r) + 1, static_cast<int>(c) + 1);
     }
     row->addLayout(table_);
@@ -107,7 +92,7 @@ MarkerPanel::MarkerPanel(QWidget* parent) : QGroupBox(QStringLiteral("Markers"),
     for (std::size_t i = 0; i < FACTS.size(); ++i) {
         const QString label = QString::fromLatin1(FACTS[i].label);
         facts->addWidget(new QLabel(label, this), static_cast<int>(i), 0);
-        facts->addWidget(value_label(QString::fromLatin1(FACTS[i].id), label, this), static_cast<int>(i), 1);
+        facts->addWidget(value_label(QString::fromLatin1(FACTS[i].id), label, WIDEST, this), static_cast<int>(i), 1);
     }
     row->addLayout(facts);
     row->addStretch(1);
@@ -160,8 +145,8 @@ void MarkerPanel::set_markers(const std::optional<double>& a, const std::optiona
 void MarkerPanel::show_nothing() {
     set_headers(true);
     for (std::size_t r = 0; r < ROW_IDS.size(); ++r)
-        for (std::size_t c = 0; c < COLUMN_IDS.size(); ++c) set_cell(cell_id(r, c), NONE);
-    for (const Fact& fact : FACTS) set_cell(QString::fromLatin1(fact.id), NONE);
+        for (std::size_t c = 0; c < COLUMN_IDS.size(); ++c) set_cell(cell_id(r, c), NO_FIGURE);
+    for (const Fact& fact : FACTS) set_cell(QString::fromLatin1(fact.id), NO_FIGURE);
     copy_->setEnabled(false);
     clear_->setEnabled(false);
 }
@@ -171,25 +156,25 @@ void MarkerPanel::show_window(Marker marker, const vyr_monitoring::SpanStatistic
     for (std::size_t r = 0; r < ROW_IDS.size(); ++r) {
         const bool recorded = r != static_cast<std::size_t>(SpanChannel::CHG5V) || charger_recorded_;
         set_cell(cell_id(r, 0),
-                 recorded ? optional_quantity(instant.channels[r].average_w, QStringLiteral("W")) : NOT_RECORDED);
+                 recorded ? optional_quantity(instant.channels[r].average_w, QStringLiteral("W")) : NOT_LOGGED);
         for (std::size_t c = 1; c < COLUMN_IDS.size(); ++c) set_cell(cell_id(r, c), QString());
     }
     const bool at_a = marker == Marker::A;
     const std::optional<double> t = instant.t_a;
     set_markers(at_a ? t : std::nullopt, at_a ? std::nullopt : t);
-    set_cell(QStringLiteral("MARKER_DURATION"), NONE);
+    set_cell(QStringLiteral("MARKER_DURATION"), NO_FIGURE);
     const QString storage = optional_quantity(instant.storage_a_v, QStringLiteral("V"));
-    set_cell(QStringLiteral("MARKER_STORAGE_A"), at_a ? storage : NONE);
-    set_cell(QStringLiteral("MARKER_STORAGE_B"), at_a ? NONE : storage);
-    set_cell(QStringLiteral("MARKER_STORAGE_CHANGE"), NONE);
-    set_cell(QStringLiteral("MARKER_MONITOR_ERRORS"), NONE);
+    set_cell(QStringLiteral("MARKER_STORAGE_A"), at_a ? storage : NO_FIGURE);
+    set_cell(QStringLiteral("MARKER_STORAGE_B"), at_a ? NO_FIGURE : storage);
+    set_cell(QStringLiteral("MARKER_STORAGE_CHANGE"), NO_FIGURE);
+    set_cell(QStringLiteral("MARKER_MONITOR_ERRORS"), NO_FIGURE);
     copy_->setEnabled(false);
     clear_->setEnabled(true);
 }
 
 void MarkerPanel::show_channel(std::size_t row, const vyr_monitoring::SpanChannelFigures& figures) {
     if (row == static_cast<std::size_t>(SpanChannel::CHG5V) && !charger_recorded_) {
-        set_cell(cell_id(row, 0), NOT_RECORDED);
+        set_cell(cell_id(row, 0), NOT_LOGGED);
         for (std::size_t c = 1; c < COLUMN_IDS.size(); ++c) set_cell(cell_id(row, c), QString());
         return;
     }
@@ -197,7 +182,7 @@ void MarkerPanel::show_channel(std::size_t row, const vyr_monitoring::SpanChanne
     set_cell(cell_id(row, 0), optional_quantity(figures.average_w, watts));
     set_cell(cell_id(row, 1), optional_quantity(figures.min_w, watts));
     set_cell(cell_id(row, 2), optional_quantity(figures.max_w, watts));
-    set_cell(cell_id(row, 3), figures.windows > 0 ? quantity_text(figures.energy_j, QStringLiteral("J")) : NONE);
+    set_cell(cell_id(row, 3), figures.windows > 0 ? quantity_text(figures.energy_j, QStringLiteral("J")) : NO_FIGURE);
     set_cell(cell_id(row, 4), QString::number(figures.windows));
 }
 
@@ -211,7 +196,7 @@ void MarkerPanel::show_span(const vyr_monitoring::SpanStatistics& statistics) {
     set_cell(QStringLiteral("MARKER_STORAGE_CHANGE"),
              optional_quantity(statistics.storage_change_v(), QStringLiteral("V")));
     set_cell(QStringLiteral("MARKER_MONITOR_ERRORS"),
-             errors_recorded_ ? QString::number(statistics.monitor_error_windows) : NOT_RECORDED);
+             errors_recorded_ ? QString::number(statistics.monitor_error_windows) : NOT_LOGGED);
     copy_->setEnabled(true);
     clear_->setEnabled(true);
 }
