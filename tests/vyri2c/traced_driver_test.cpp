@@ -11,6 +11,7 @@
 #include "vyri2c/bridges/digilent_ad2.hpp"
 #include "vyri2c/bridges/raspberry_pi4.hpp"
 #include "vyri2c/bus_trace/traced_driver.hpp"
+#include "seen_entry.hpp"
 #include "vyri2c/core/errors.hpp"
 
 using namespace vyri2c;
@@ -19,19 +20,6 @@ using Bytes = std::vector<std::uint8_t>;
 namespace {
 
 using D = BusDirection;
-
-struct Seen {
-    D direction;
-    Bytes bytes;
-    std::string meaning;
-    bool operator==(const Seen&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Seen& s) {
-    out << static_cast<int>(s.direction) << " [";
-    for (auto b : s.bytes) out << ' ' << int(b);
-    return out << " ] " << s.meaning;
-}
 
 struct Recorded {
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();

@@ -7,6 +7,7 @@
 #include "recording_link.hpp"
 #include "vyri2c/bridges/sc18im704pwj.hpp"
 #include "vyri2c/bus_trace/traced_link.hpp"
+#include "seen_entry.hpp"
 #include "vyri2c/core/errors.hpp"
 
 using namespace vyri2c;
@@ -16,20 +17,6 @@ using namespace std::chrono_literals;
 namespace {
 
 using D = BusDirection;
-
-// What an entry shows, without its time.
-struct Seen {
-    D direction;
-    Bytes bytes;
-    std::string meaning;
-    bool operator==(const Seen&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Seen& s) {
-    out << static_cast<int>(s.direction) << " [";
-    for (auto b : s.bytes) out << ' ' << int(b);
-    return out << " ] " << s.meaning;
-}
 
 // A bridge on a scripted wire, its link traced into a list.
 struct TracedKit {
