@@ -30,7 +30,7 @@ const vyri2c::VYR58641B& chip() { return vyri2c::VYR58641B::get(); }
 
 const MonitoringFormats& panel_formats() {
     static const MonitoringFormats formats = monitoring_formats(
-        vyr_panels::load_panel_description(vyr_panels::source_tree_panel_file()).monitoring_frame_configs);
+        vyr_panels::load_panel_description(fixtures::source_file("vyr_controller/panels/data/") / vyr_panels::PANEL_FILE_NAME).monitoring_frame_configs);
     return formats;
 }
 

@@ -4,9 +4,11 @@
 #include "characterisation.hpp"
 #include "config_functions.hpp"
 #include "config_type.hpp"
+#include "data_folder.hpp"
 #include "errors.hpp"
 #include "kit.hpp"
 #include "monitor_run.hpp"
+#include "panel_data.hpp"
 #include "vyri2c/core/version.hpp"
 
 namespace py = pybind11;
@@ -27,6 +29,7 @@ The same libraries as vyr58641-gui and vyrctl, with the same checks and messages
 
 Failures are vyr58641.Error: ConfigError, KitError, ReadBackError, ChipError, ArgumentError.)";
     module.attr("__version__") = vyri2c::PROGRAM_VERSION;
+    vyrctl::use_data_folder(vyrpy::installed_data_folder());
     vyrpy::add_error_types(module);
     vyrpy::add_config_type(module);
     vyrpy::add_config_functions(module);

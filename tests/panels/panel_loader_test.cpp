@@ -69,8 +69,8 @@ TEST(PanelLoader, PrefersThePackagedFileAndFallsBackToTheSourceTree) {
     auto packaged = test_folder() / vyr_panels::PANEL_FILE_NAME;
     std::filesystem::copy_file(source_tree_panel_file(), packaged,
                                std::filesystem::copy_options::overwrite_existing);
-    EXPECT_EQ(vyr_panels::find_panel_file(packaged), packaged);
-    EXPECT_EQ(vyr_panels::find_panel_file(test_folder() / "missing.yaml"), source_tree_panel_file());
+    EXPECT_EQ(vyr_panels::find_panel_file(test_folder()), packaged);
+    EXPECT_EQ(vyr_panels::find_panel_file(test_folder() / "empty"), source_tree_panel_file());
 }
 
 // Each case breaks the shipped description in one place; the error names the file and the key.

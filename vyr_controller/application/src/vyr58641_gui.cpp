@@ -116,7 +116,7 @@ const vyri2c::VYR072x& VYR58641_GUI::chip() const {
 std::unique_ptr<VYR58641_GUI> make_vyr58641_window(vyr_framework::GuiEnvironment environment) {
     const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
     static const auto panels =
-        vyr_panels::load_panel_description(vyr_panels::find_panel_file(folder / vyr_panels::PANEL_FILE_NAME));
+        vyr_panels::load_panel_description(vyr_panels::find_panel_file(folder / vyr_panels::DATA_FOLDER_FROM_PROGRAM));
     return std::make_unique<VYR58641_GUI>(panels, std::move(environment));
 }
 

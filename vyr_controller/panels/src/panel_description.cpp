@@ -44,14 +44,22 @@ bool is_file(const std::filesystem::path& path) {
 
 }  // namespace
 
+#ifdef VYR_PANELS_SOURCE_DATA_FILE
 std::filesystem::path source_tree_panel_file() { return VYR_PANELS_SOURCE_DATA_FILE; }
+#endif
 
-std::filesystem::path find_panel_file(const std::filesystem::path& packaged) {
-    if (is_file(packaged)) return packaged;
+std::filesystem::path find_panel_file(const std::filesystem::path& data_folder) {
+    const std::filesystem::path installed = (data_folder / PANEL_FILE_NAME).lexically_normal();
+    if (is_file(installed)) return installed;
+#ifdef VYR_PANELS_SOURCE_DATA_FILE
     std::filesystem::path fallback = source_tree_panel_file();
     if (is_file(fallback)) return fallback;
-    throw vyri2c::FileError("The panel description is neither at " + packaged.string() +
-                            " nor at " + fallback.string());
+    throw vyri2c::FileError("The panel description is neither at " + installed.string() + " nor at " +
+                            fallback.string());
+#else
+    throw vyri2c::FileError("The panel description is not at " + installed.string() +
+                            ": the installation is incomplete; reinstall the package");
+#endif
 }
 
 PanelDescription load_panel_description(const std::filesystem::path& file) {

@@ -34,12 +34,17 @@ struct PanelDescription {
     vyri2c::Value various_info;
 };
 
-// The copy of the data file in the source tree, for runs from the build tree.
+// Where the programs' data (this file, images, examples) is installed, seen from a program's folder;
+// a build tree has the same layout.
+inline const std::filesystem::path DATA_FOLDER_FROM_PROGRAM = "../share/vyr58641";
+
+// The copy of the data file in the source tree, for tests and tools run from a build tree; a
+// package build does not have it.
 std::filesystem::path source_tree_panel_file();
 
-// The given file when it exists (the packaged resource), else the source tree's copy; FileError
-// naming both when neither exists.
-std::filesystem::path find_panel_file(const std::filesystem::path& packaged);
+// The data file in the given data folder when it is there, else, in a developer's build, the
+// source tree's copy; FileError naming where it was looked for otherwise.
+std::filesystem::path find_panel_file(const std::filesystem::path& data_folder);
 
 // Reads and checks the data file. FileError when it cannot be read, YamlError when it is not
 // YAML, FormatError naming the file and the place when a required key is missing or holds the
