@@ -28,7 +28,7 @@ constexpr int SIMULATED_READ_ONLY_BYTES = 19;
 constexpr const char* NOT_READ_YET = "Not read yet";
 constexpr const char* SIMULATED_SOURCE = "Simulated from the Write tab's settings (no chip)";
 
-QString clock_time() { return QTime::currentTime().toString("HH:mm:ss"); }
+QString clock_time(const QTime& time) { return time.toString("HH:mm:ss"); }
 
 // Every parameter shows a value; only the thermistor entries stay editable.
 vyri2c::Value read_only_copy(const vyri2c::Value& frame_config) {
@@ -120,9 +120,9 @@ void VyrI2cGui::read_display_registers(std::optional<std::vector<int>> regs) {
     } else {
         read_all_registers();
         // A failed read clears the fields: the time of an earlier read no longer describes them.
-        read_source_label->setText(*last_read_reg_values
-                                       ? "Read from the chip at " + clock_time()
-                                       : "Reading the chip failed at " + clock_time() + ": no values shown");
+        const QString at = clock_time(environment_.time_of_day());
+        read_source_label->setText(*last_read_reg_values ? "Read from the chip at " + at
+                                                         : "Reading the chip failed at " + at + ": no values shown");
     }
     const auto& bytes = *last_read_reg_values;
     if (!bytes) {

@@ -80,7 +80,7 @@ VyrI2cGui::VyrI2cGui(Constants constants, GuiEnvironment environment)
     : CONSTANTS(std::move(constants)),
       environment_(std::move(environment)),
       dialogs_(environment_.dialogs),
-      bus_tap_(std::make_shared<vyri2c::BusTap>(BusLogWindow::CAPACITY)) {
+      bus_tap_(std::make_shared<vyri2c::BusTap>(BusLogWindow::CAPACITY, environment_.bus_log_clock)) {
     if (!dialogs_) dialogs_ = std::make_shared<QtDialogs>(this);
     COMBOBOX_TO_YAML = framework_combobox_to_yaml();
     YAML_TO_COMBOBOX = update_yaml_to_combobox();

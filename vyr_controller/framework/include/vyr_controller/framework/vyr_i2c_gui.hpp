@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QPixmap>
+#include <QTime>
 #include <QWidget>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +26,7 @@
 #include "vyri2c/bridges/sc18im704pwj.hpp"
 #include "vyri2c/config/config_check.hpp"
 #include "vyri2c/bridges/serial_link.hpp"
+#include "vyri2c/core/clock.hpp"
 #include "vyri2c/core/i2c_driver.hpp"
 #include "vyri2c/core/errors.hpp"
 
@@ -41,12 +44,17 @@ class BusLogWindow;
 class ChoiceBox;
 
 // What the window needs from outside: the command line, the serial ports, how a link is opened
-// and the dialogs (Qt's when none is given).
+// and the dialogs (Qt's when none is given); the clocks, so that pictures of the window can be
+// made on a virtual one.
 struct GuiEnvironment {
     CommandLine command_line;
     PortLister list_ports;
     PortLinkOpener open_link;
     std::shared_ptr<Dialogs> dialogs;
+    // The bus log's times.
+    std::shared_ptr<vyri2c::Clock> bus_log_clock = vyri2c::real_clock();
+    // The time of day the read tab stamps a read with.
+    std::function<QTime()> time_of_day = [] { return QTime::currentTime(); };
 };
 
 class VyrI2cGui : public QWidget {
