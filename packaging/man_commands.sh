@@ -18,5 +18,5 @@ cat <<'ROFF'
 [SEE ALSO]
 .BR vyr58641-gui (1),
 .BR vyr-sim (1).
-The user guide is /usr/share/doc/vyr58641-tools/user-guide.md.
+The user guide is /usr/share/doc/vyr58641-tools/docs/user-guide.md.
 ROFF
