@@ -149,6 +149,77 @@ private slots:
         QCOMPARE(port_row_note(gui), QString());
     }
 
+    void a_port_the_user_may_not_open_is_marked_with_the_fix() {
+        const std::string note = "no permission: add yourself to the group dialout and log in again";
+        auto denied = [&note](PortEntry port) {
+            port.access_note = note;
+            return port;
+        };
+        const PortEntry usb0{"ttyUSB0", 1027, 24577, "kit"};
+        const PortEntry builtin{"ttyS0", std::nullopt, std::nullopt, "built-in"};
+        const PortEntry acm0{"ttyACM0", 1027, 24577, "kit"};
+        struct Case {
+            CommandLine command_line;
+            std::vector<PortEntry> ports;
+            QStringList expected;
+        };
+        // A port named on the command line keeps the note the system lists it with; the simulated
+        // kit and a port the system does not list have none.
+        const std::vector<Case> cases = {
+            {switches(false, true), {denied(usb0), acm0}, {"ttyUSB0 (no permission)", "ttyACM0", "SIM"}},
+            {switches(true, false), {denied(builtin), acm0}, {"ttyS0 (no permission)", "ttyACM0"}},
+            {switches(false, false, "ttyS0"), {denied(builtin), acm0}, {"ttyACM0", "ttyS0 (no permission)"}},
+            {switches(false, false, "pts/4"), {denied(usb0)}, {"ttyUSB0 (no permission)", "pts/4"}},
+        };
+        for (const auto& c : cases) {
+            vyr_framework::GuiEnvironment environment;
+            environment.command_line = c.command_line;
+            environment.list_ports = gui_test::fixed_ports(c.ports);
+            QCOMPARE(listed(*gui_test::make_window(environment).gui), c.expected);
+        }
+
+        auto ports = std::make_shared<std::vector<PortEntry>>(std::vector<PortEntry>{denied(usb0), acm0});
+        vyr_framework::GuiEnvironment environment;
+        environment.list_ports = [ports] { return *ports; };
+        auto opened = std::make_shared<std::vector<std::string>>();
+        environment.open_link = [opened](const std::string& port) -> std::unique_ptr<vyri2c::SerialLink> {
+            opened->push_back(port);
+            throw vyri2c::SerialError("could not open port");
+        };
+        auto window = gui_test::make_window(environment);
+        auto& gui = *window.gui;
+        gui.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&gui));
+        const QString fix = QString::fromStdString(note);
+        QCOMPARE(gui.com_port_cb->currentText(), QString("ttyUSB0 (no permission)"));
+        QCOMPARE(QString::fromStdString(gui.comp_port_var.get()), QString("ttyUSB0"));
+        QCOMPARE(gui.com_port_cb->itemData(0, Qt::ToolTipRole).toString(), fix);
+        QCOMPARE(gui.com_port_cb->itemData(1, Qt::ToolTipRole).toString(), QString());
+        QCOMPARE(gui.com_port_cb->toolTip(), fix);
+        // VYR_GRAB_DIR saves the port row as a picture to look at.
+        if (const char* dir = std::getenv("VYR_GRAB_DIR"))
+            gui.grab().save(QString("%1/port_without_permission.png").arg(dir));
+
+        // Picked from the list by the user, each port is selected by its name alone.
+        gui.com_port_cb->setFocus();
+        QTest::keyClick(gui.com_port_cb, Qt::Key_Down);
+        QCOMPARE(QString::fromStdString(gui.comp_port_var.get()), QString("ttyACM0"));
+        QCOMPARE(gui.com_port_cb->toolTip(), QString());
+        QTest::keyClick(gui.com_port_cb, Qt::Key_Up);
+        QCOMPARE(QString::fromStdString(gui.comp_port_var.get()), QString("ttyUSB0"));
+        QCOMPARE(gui.com_port_cb->currentText(), QString("ttyUSB0 (no permission)"));
+        QCOMPARE(gui.com_port_cb->toolTip(), fix);
+        QCOMPARE(gui.read_registers_and_check_i2c(0, 1), std::nullopt);
+        QCOMPARE(*opened, std::vector<std::string>{"ttyUSB0"});
+
+        // Once the user has the rights, a rescan drops the mark.
+        (*ports)[0].access_note.reset();
+        QTest::mouseClick(gui.findChild<QPushButton*>("COM_PORT_RESCAN"), Qt::LeftButton);
+        QCOMPARE(listed(gui), QStringList({"ttyUSB0", "ttyACM0"}));
+        QCOMPARE(gui.com_port_cb->currentText(), QString("ttyUSB0"));
+        QCOMPARE(gui.com_port_cb->toolTip(), QString());
+    }
+
     void configuration_folder_is_named_after_the_chip() {
         const auto folder = gui_test::enter_test_folder();
         vyr_framework::Constants chip;

@@ -184,6 +184,36 @@ TEST(VyrctlPorts, AWrongPortNameGetsTheKitPortsThatPortsLists) {
     }
 }
 
+TEST(VyrctlPorts, APortTheUserMayNotOpenCarriesTheFixAfterItsName) {
+    const std::string note = "no permission: add yourself to the group dialout and log in again";
+    auto denied_kit = vyri2c::PortInfo{"ttyUSB0", vyri2c::KIT_VENDOR_ID, vyri2c::KIT_PRODUCT_ID, "kit"};
+    denied_kit.access_note = note;
+    auto denied_builtin = vyri2c::PortInfo{"ttyS0", std::nullopt, std::nullopt, "built-in"};
+    denied_builtin.access_note = note;
+    const std::vector<vyri2c::PortInfo> serial = {
+        denied_builtin,
+        denied_kit,
+        {"ttyACM0", vyri2c::KIT_VENDOR_ID, 1234, "other"},
+        {"ttyUSB1", vyri2c::KIT_VENDOR_ID, vyri2c::KIT_PRODUCT_ID, "kit"},
+    };
+    vyri2c::PortCatalogue ports([&serial] { return serial; },
+                                [](const std::string&) { return std::unique_ptr<vyri2c::SerialLink>(); });
+    ports.add_link({"SIM", std::nullopt, std::nullopt, ""}, [] { return std::unique_ptr<vyri2c::SerialLink>(); });
+    auto clock = vyri2c::real_clock();
+    // The name stays the first field; with --all a port without USB ids leaves their field empty.
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"ports"}, "ttyUSB0\t" + note + "\nttyUSB1\nSIM\n"},
+        {{"ports", "--all"},
+         "ttyS0\t\t" + note + "\nttyUSB0\t0403:6001\t" + note + "\nttyACM0\t0403:04d2\nttyUSB1\t0403:6001\nSIM\n"},
+    };
+    for (const auto& [args, out] : cases) {
+        const auto listed = run_vyrctl(args, ports, *clock);
+        EXPECT_EQ(listed.status, 0);
+        EXPECT_EQ(listed.out, out);
+        EXPECT_EQ(listed.err, "");
+    }
+}
+
 TEST(VyrctlOptions, NumbersOutOfRangeNameTheirRangeInPlainWords) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"read", "--port", "SIM", "--count", "300"}, "--count: '300' is not a whole number from 1 to 255\n"},

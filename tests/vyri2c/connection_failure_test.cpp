@@ -14,9 +14,8 @@ using namespace std::chrono_literals;
 TEST(ConnectionFailureCause, EachCauseHasItsLine) {
     const std::pair<std::string, std::string> cases[] = {
         {no_such_port("/dev/ttyUSB0"), "No such port: /dev/ttyUSB0."},
-        {permission_denied("/dev/ttyUSB0"),
-         "Permission denied on /dev/ttyUSB0: the user must be in the group that owns the serial ports "
-         "(dialout on Debian)."},
+        {permission_denied("/dev/ttyUSB0", "add yourself to the group dialout and log in again"),
+         "Permission denied on /dev/ttyUSB0: add yourself to the group dialout and log in again."},
         {port_busy("COM5"), "Port COM5 is busy: another program is using it."},
         {port_lost("SIM"), "Port SIM is gone: was the converter unplugged?"},
         {write_not_taken("/dev/ttyUSB0", 2000ms), "Port /dev/ttyUSB0 took no data within 2 s."},

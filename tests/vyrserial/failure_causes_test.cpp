@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,14 +64,24 @@ TEST_F(FailureCauses, ThePortTellsWhatWentWrong) {
 TEST_F(FailureCauses, NoAccessRightsNameTheGroupToJoin) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string path = kit.device_path();
-    ASSERT_EQ(chmod(path.c_str(), 0), 0);
-    EXPECT_EXIT(
-        {
-            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(2);
-            std::cerr << cause_of([&] { QtSerialLink link(path); });
-            std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(0),
-        "Permission denied on /dev/pts/[0-9]+: the user must be in the group that owns the serial ports "
-        "\\(dialout on Debian\\)\\.");
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    const std::string group = getgrgid(status.st_gid)->gr_name;
+    const std::pair<mode_t, std::string> cases[] = {
+        {0660, "add yourself to the group " + group + " and log in again\\."},
+        // Joining the group would not help.
+        {0, "ask the administrator for read and write access \\(not even its group " + group + " has them\\)\\."},
+    };
+    for (const auto& [mode, fix] : cases) {
+        // Without root's rights to drop, the test runs as the terminal's owner, whom only mode 0 shuts out.
+        if (geteuid() != 0 && mode != 0) continue;
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        EXPECT_EXIT(
+            {
+                if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(2);
+                std::cerr << cause_of([&] { QtSerialLink link(path); });
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), "^Permission denied on /dev/pts/[0-9]+: " + fix + "$");
+    }
 }

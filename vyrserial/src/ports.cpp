@@ -5,6 +5,7 @@
 
 #include <QSerialPortInfo>
 
+#include "vyri2c/bridges/port_access.hpp"
 #include "vyrserial/qt_serial_link.hpp"
 
 namespace vyrserial {
@@ -16,6 +17,7 @@ std::vector<vyri2c::PortInfo> system_ports() {
                               info.description().toStdString()};
         if (info.hasVendorIdentifier()) port.vendor_id = info.vendorIdentifier();
         if (info.hasProductIdentifier()) port.product_id = info.productIdentifier();
+        port.access_note = vyri2c::port_access_note(port.name);
         ports.push_back(std::move(port));
     }
     return ports;

@@ -5,13 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
-#if !defined(_WIN32)
-#include <unistd.h>
-
-#include <cerrno>
-#endif
-
 #include "vyri2c/bridges/connection_failure.hpp"
+#include "vyri2c/bridges/port_access.hpp"
 #include "vyri2c/core/errors.hpp"
 
 namespace vyrserial {
@@ -26,15 +21,11 @@ int milliseconds_left(SteadyClock::time_point deadline) {
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
-// Qt reports a port without access rights and one held by another program alike.
+// Qt reports a port without access rights and one held by another program alike. Windows has no
+// rights on COM ports: it refuses one that another program has open.
 std::string refused_port_cause(const std::string& device_path) {
-#if defined(_WIN32)
-    // Windows has no rights on COM ports; it refuses one that another program has open.
-    return vyri2c::port_busy(device_path);
-#else
-    const bool no_access = ::access(device_path.c_str(), R_OK | W_OK) != 0 && errno == EACCES;
-    return no_access ? vyri2c::permission_denied(device_path) : vyri2c::port_busy(device_path);
-#endif
+    const auto fix = vyri2c::port_access_fix(device_path);
+    return fix ? vyri2c::permission_denied(device_path, *fix) : vyri2c::port_busy(device_path);
 }
 
 }  // namespace

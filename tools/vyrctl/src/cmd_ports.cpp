@@ -19,19 +19,25 @@ constexpr const char* SIM_HINT = "; the port SIM is the simulated kit";
 constexpr const char* SIM_HINT = "";
 #endif
 
-// "ttyUSB0", followed by a tab and the USB ids in the usual vendor:product form when it has them.
-std::string port_line(const vyri2c::PortInfo& port) {
-    if (!port.vendor_id || !port.product_id) return port.name;
-    return fmt::format("{}\t{:04x}:{:04x}", port.name, *port.vendor_id, *port.product_id);
+// The port's name first, as scripts read it. With ids: a tab and the USB ids in the usual
+// vendor:product form when it has them. Last, a tab and what to do when the user may not open it;
+// a port without ids then leaves their field empty, so that each column keeps its meaning.
+std::string port_line(const vyri2c::PortInfo& port, bool with_ids) {
+    std::string line = port.name;
+    const bool has_ids = port.vendor_id && port.product_id;
+    if (with_ids && has_ids) line += fmt::format("\t{:04x}:{:04x}", *port.vendor_id, *port.product_id);
+    if (!port.access_note) return line;
+    if (with_ids && !has_ids) line += "\t";
+    return line + "\t" + *port.access_note;
 }
 
 void list(Context& ctx, bool all) {
     const auto serial = ctx.ports.serial_ports(all);
     if (all) {
-        for (const auto& port : serial) ctx.out << port_line(port) << "\n";
+        for (const auto& port : serial) ctx.out << port_line(port, true) << "\n";
         for (const auto& port : ctx.ports.added_ports()) ctx.out << port.name << "\n";
     } else {
-        for (const auto& name : kit_port_names(ctx.ports)) ctx.out << name << "\n";
+        for (const auto& port : kit_ports(ctx.ports)) ctx.out << port_line(port, false) << "\n";
     }
     if (!serial.empty()) return;
     if (all)

@@ -5,14 +5,11 @@
 
 namespace vyrctl {
 
-std::vector<std::string> kit_port_names(const vyri2c::PortCatalogue& ports) {
-    std::vector<std::string> names;
-    for (const auto& port : ports.list(false)) names.push_back(port.name);
-    return names;
-}
+std::vector<vyri2c::PortInfo> kit_ports(const vyri2c::PortCatalogue& ports) { return ports.list(false); }
 
 std::string kit_ports_hint(const vyri2c::PortCatalogue& ports) {
-    const auto names = kit_port_names(ports);
+    std::vector<std::string> names;
+    for (const auto& port : kit_ports(ports)) names.push_back(port.name);
     if (names.empty())
         return fmt::format("No kit port found: plug in the kit's USB-serial converter ({:04x}:{:04x}) "
                            "('vyrctl ports --all' lists every port).",

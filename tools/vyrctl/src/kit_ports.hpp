@@ -9,7 +9,7 @@
 namespace vyrctl {
 
 // The kit's converters in the system's order, then the added links such as SIM.
-std::vector<std::string> kit_port_names(const vyri2c::PortCatalogue& ports);
+std::vector<vyri2c::PortInfo> kit_ports(const vyri2c::PortCatalogue& ports);
 
 // "Kit ports found: ttyUSB0, SIM ('vyrctl ports --all' lists every port).", or, without any,
 // what to do about it.

@@ -62,12 +62,18 @@ void ChoiceBox::showPopup() {
 void ChoiceBox::bind(StringVar& variable) {
     variable.bind_view([this, &variable] { show_text(QString::fromStdString(variable.get())); });
     connect(this, &QComboBox::activated, this,
-            [this, &variable](int index) { variable.set(itemText(index).toStdString()); });
+            [this, &variable](int index) { variable.set(choice_value(index).toStdString()); });
     show_text(QString::fromStdString(variable.get()));
 }
 
+QString ChoiceBox::choice_value(int index) const {
+    const QVariant value = itemData(index);
+    return value.isValid() ? value.toString() : itemText(index);
+}
+
 void ChoiceBox::show_text(const QString& text) {
-    const int index = findText(text, Qt::MatchExactly);
+    int index = findData(text);
+    if (index < 0) index = findText(text, Qt::MatchExactly);
     if (!isEditable() && (index >= 0 || text.isEmpty())) {
         setCurrentIndex(index);
         return;

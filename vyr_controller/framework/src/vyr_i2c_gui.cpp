@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -62,6 +63,9 @@ QPixmap png_resource(const char* relative) {
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImage(reader.read());
 }
+
+// Characters the port list shows at least.
+constexpr int COM_PORT_LIST_WIDTH = 20;
 
 void set_program_icon(QWidget& window) {
 #if defined(_WIN32) || defined(__APPLE__)
@@ -120,7 +124,11 @@ VyrI2cGui::VyrI2cGui(Constants constants, GuiEnvironment environment)
     com_port_cb->setAccessibleName("COM Port");
     port_label->setBuddy(com_port_cb);
     com_port_cb->bind(comp_port_var);
-    com_port_cb->set_width_in_characters(20);
+    // The selected port's note, such as how to get the rights to open it, where the pointer rests.
+    comp_port_var.trace_add([this](const std::string&, const std::string&, const std::string&) {
+        const int index = com_port_cb->findData(qt(comp_port_var.get()));
+        com_port_cb->setToolTip(index < 0 ? QString() : com_port_cb->itemData(index, Qt::ToolTipRole).toString());
+    });
     top_grid->addWidget(com_port_cb, 0, 1, Qt::AlignLeft);
     bind_right_clic_event(com_port_cb, "COM_PORT_CB");
     no_kit_label = new QLabel(NO_KIT_TEXT, top_frame);
@@ -159,10 +167,19 @@ void VyrI2cGui::prepare_event_loop() {
 
 void VyrI2cGui::get_com_ports() {
     const auto ports = environment_.list_ports ? environment_.list_ports() : std::vector<PortEntry>{};
-    const auto names = com_port_names(ports, environment_.command_line);
+    const auto choices = com_port_choices(ports, environment_.command_line);
     com_port_cb->clear();
-    for (const auto& name : names) com_port_cb->addItem(qt(name));
-    comp_port_var.set(selected_com_port(names, comp_port_var.get()));
+    for (const auto& choice : choices) {
+        // The label may carry a mark; the port is opened by its name.
+        com_port_cb->addItem(qt(com_port_label(choice)), qt(choice.name));
+        if (choice.access_note)
+            com_port_cb->setItemData(com_port_cb->count() - 1, qt(*choice.access_note), Qt::ToolTipRole);
+    }
+    comp_port_var.set(selected_com_port(choices, comp_port_var.get()));
+    // Wide enough for the longest entry, such as a port marked as one the user may not open.
+    int width = COM_PORT_LIST_WIDTH;
+    for (const auto& choice : choices) width = std::max(width, static_cast<int>(com_port_label(choice).size()) + 1);
+    com_port_cb->set_width_in_characters(width);
     const bool kit = kit_listed(ports, environment_.command_line);
     no_kit_label->setHidden(kit);
     com_port_cb->setAccessibleDescription(kit ? QString() : QString(NO_KIT_TEXT));

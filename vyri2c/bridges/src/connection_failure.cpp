@@ -18,10 +18,8 @@ std::string duration_text(std::chrono::milliseconds d) {
 
 std::string no_such_port(const std::string& port) { return fmt::format("No such port: {}.", port); }
 
-std::string permission_denied(const std::string& port) {
-    return fmt::format("Permission denied on {}: the user must be in the group that owns the serial ports "
-                       "(dialout on Debian).",
-                       port);
+std::string permission_denied(const std::string& port, const std::string& fix) {
+    return fmt::format("Permission denied on {}: {}.", port, fix);
 }
 
 std::string port_busy(const std::string& port) {

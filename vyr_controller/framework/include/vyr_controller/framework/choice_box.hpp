@@ -18,6 +18,7 @@ public:
 
     // Shows the variable's text on every set; a choice picked by the user sets the variable.
     void bind(StringVar& variable);
+    // The choice that stands for the text, shown as its label, else the text itself.
     void show_text(const QString& text);
     void set_text_alignment(Qt::Alignment alignment);
     // The text area holds `characters` average characters of the box's font.
@@ -30,6 +31,8 @@ protected:
 
 private:
     void become_editable();
+    // The item's data when it has some (a label that says more than the value), else its text.
+    QString choice_value(int index) const;
 
     Qt::Alignment text_alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
 };

@@ -38,7 +38,8 @@ public:
 
 // The causes, worded for the user; port is the device path or the link's name.
 std::string no_such_port(const std::string& port);
-std::string permission_denied(const std::string& port);
+// fix: what the user does about it (port_access_fix).
+std::string permission_denied(const std::string& port, const std::string& fix);
 std::string port_busy(const std::string& port);
 std::string port_lost(const std::string& port);
 std::string write_not_taken(const std::string& port, std::chrono::milliseconds timeout);

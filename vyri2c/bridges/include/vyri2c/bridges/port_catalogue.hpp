@@ -20,6 +20,8 @@ struct PortInfo {
     std::optional<int> vendor_id;  // absent for ports that are not on USB
     std::optional<int> product_id;
     std::string description;
+    // "no permission: ..." with the fix, when this user may not open it (port_access.hpp).
+    std::optional<std::string> access_note = std::nullopt;
 
     bool operator==(const PortInfo&) const = default;
 };
