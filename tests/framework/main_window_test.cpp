@@ -100,7 +100,7 @@ private slots:
             // Debug mode lists every port, none of which is a kit.
             {switches(true, false), no_kit_ports, {"ttyS0", "ttyUSB1"}, "ttyS0", NO_KIT},
             {switches(false, true), {}, {"SIM"}, "SIM"},
-            {switches(false, true), SYSTEM_PORTS, {"ttyUSB0", "ttyACM0", "SIM"}, "ttyUSB0"},
+            {switches(false, true), SYSTEM_PORTS, {"ttyUSB0", "ttyACM0", "SIM"}, "SIM"},
             {switches(false, false, "pts/4"), {}, {"pts/4"}, "pts/4"},
             {switches(false, false, "pts/4"), SYSTEM_PORTS, {"ttyUSB0", "ttyACM0", "pts/4"}, "pts/4"},
             {switches(false, false, "ttyACM0"), SYSTEM_PORTS, {"ttyUSB0", "ttyACM0"}, "ttyACM0"},

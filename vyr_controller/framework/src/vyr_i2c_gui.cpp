@@ -134,7 +134,12 @@ VyrI2cGui::VyrI2cGui(Constants constants, GuiEnvironment environment)
     no_kit_label = new QLabel(NO_KIT_TEXT, top_frame);
     no_kit_label->setObjectName("COM_PORT_NO_KIT");
     top_grid->addWidget(no_kit_label, 0, 2);
-    if (environment_.command_line.port) comp_port_var.set(*environment_.command_line.port);
+    // A port asked for on the command line is the one used, even with a kit plugged in: with
+    // --simulate, a write meant for the simulator must not reach a real chip.
+    if (environment_.command_line.port)
+        comp_port_var.set(*environment_.command_line.port);
+    else if (environment_.command_line.simulate)
+        comp_port_var.set(SIMULATED_PORT_NAME);
     get_com_ports();
     auto* rescan = new QPushButton("Rescan", top_frame);
     rescan->setObjectName("COM_PORT_RESCAN");
