@@ -258,6 +258,7 @@ private slots:
                 chip->dialogs().file_answers.push_back(folder / "never.yaml");
                 chip->gui().save_to_file();
             },
+            [&] { QVERIFY(!chip->gui().close()); },
         };
         for (const auto& action : actions) {
             chip->dialogs().messages.clear();
@@ -270,7 +271,6 @@ private slots:
         }
         QVERIFY(chip->dialogs().clipboard.empty());
         QVERIFY(!std::filesystem::exists(folder / "never.yaml"));
-        QVERIFY(!chip->gui().close());
         QVERIFY(chip->gui().isVisible());
     }
 };

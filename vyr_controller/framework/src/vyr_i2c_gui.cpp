@@ -196,7 +196,7 @@ std::filesystem::path VyrI2cGui::get_config_folder() const {
 
 void VyrI2cGui::on_closing() {
     // A setting that cannot be written keeps the window open, so that the user can correct it.
-    if (!config_frames_write.empty() && !save_settings("config.yaml", true)) return;
+    if (!config_frames_write.empty() && (!entries_ready() || !save_settings("config.yaml", true))) return;
     destroy_window();
 }
 
