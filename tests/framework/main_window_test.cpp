@@ -113,6 +113,8 @@ private slots:
             QCOMPARE(listed(*window.gui), c.expected);
             QCOMPARE(QString::fromStdString(window.gui->comp_port_var.get()), c.selected);
             QCOMPARE(window.gui->com_port_cb->currentText(), c.selected);
+            // Selected among the choices, not shown as a text outside them.
+            QVERIFY(!window.gui->com_port_cb->isEditable());
             QCOMPARE(port_row_note(*window.gui), c.note);
         }
     }

@@ -134,13 +134,14 @@ VyrI2cGui::VyrI2cGui(Constants constants, GuiEnvironment environment)
     no_kit_label = new QLabel(NO_KIT_TEXT, top_frame);
     no_kit_label->setObjectName("COM_PORT_NO_KIT");
     top_grid->addWidget(no_kit_label, 0, 2);
+    get_com_ports();
     // A port asked for on the command line is the one used, even with a kit plugged in: with
-    // --simulate, a write meant for the simulator must not reach a real chip.
+    // --simulate, a write meant for the simulator must not reach a real chip. Selected once the
+    // list holds it, or the list would show it for good as a text outside its choices.
     if (environment_.command_line.port)
         comp_port_var.set(*environment_.command_line.port);
     else if (environment_.command_line.simulate)
         comp_port_var.set(SIMULATED_PORT_NAME);
-    get_com_ports();
     auto* rescan = new QPushButton("Rescan", top_frame);
     rescan->setObjectName("COM_PORT_RESCAN");
     connect(rescan, &QPushButton::clicked, this, [this] { get_com_ports(); });
