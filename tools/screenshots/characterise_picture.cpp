@@ -1,5 +1,4 @@
 #include <QAbstractItemModel>
-#include <QLineEdit>
 #include <QSpinBox>
 #include <QTableView>
 

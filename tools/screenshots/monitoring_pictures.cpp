@@ -1,4 +1,3 @@
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGraphicsView>
@@ -17,7 +16,7 @@ using namespace std::chrono_literals;
 
 // Long enough for every average and energy field to hold a value.
 constexpr auto FIELDS_FILLED = 20s;
-// A few charger cycles of the simulated kit.
+// Minutes in which the storage voltage climbs visibly.
 constexpr auto RUN_LENGTH = 8min;
 constexpr const char* STORAGE_CAPACITANCE = "0.1";
 // The markers' statistics are figured out on a real-time throttle; far more than it takes.
@@ -31,16 +30,19 @@ void stop_run(WindowOnKit& window) {
     window.dialogs->require_no_box("The monitoring run");
 }
 
-// Clicks on the power chart at fractions of its width, as a user places A and then B.
+// Clicks on the power chart at fractions of its width, as a user places A and then B; then waits
+// for the statistics of both, which the window figures out on a timer.
 void place_markers(vyr_plots::PlotsWindow& plots, double a, double b) {
     auto& view = part<QGraphicsView>(plots, "POWER_CHART");
     const QRect area = view.viewport()->rect();
-    const int before = plots.statistics_count();
-    for (double at : {a, b}) {
+    const auto click_at = [&](double at) {
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
                           QPoint(static_cast<int>(area.width() * at), area.height() / 2));
-        settle();
-    }
+    };
+    click_at(a);
+    settle();
+    click_at(b);
+    const int before = plots.statistics_count();
     QElapsedTimer waited;
     waited.start();
     while (plots.statistics_count() == before && waited.elapsed() < STATISTICS_WAIT_MS)

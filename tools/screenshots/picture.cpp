@@ -13,6 +13,8 @@ namespace {
 
 constexpr int TITLE_PADDING = 5;
 constexpr int SHADOW = 4;
+// 96 dots per inch.
+constexpr int DOTS_PER_METER = 3780;
 
 }  // namespace
 
@@ -51,8 +53,8 @@ void save_png(const QImage& picture, const std::filesystem::path& file) {
     QImage pixels(picture.size(), QImage::Format_RGB32);
     pixels.fill(Qt::white);
     QPainter(&pixels).drawImage(0, 0, picture);
-    pixels.setDotsPerMeterX(3780);
-    pixels.setDotsPerMeterY(3780);
+    pixels.setDotsPerMeterX(DOTS_PER_METER);
+    pixels.setDotsPerMeterY(DOTS_PER_METER);
     QImageWriter writer(QString::fromStdString(file.string()), "png");
     if (!writer.write(pixels))
         throw vyri2c::FileError(file.string() + ": the picture could not be written (" +
