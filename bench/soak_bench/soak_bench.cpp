@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         const double redraw = redraw_ms(plots);
         worst_redraw = std::max(worst_redraw, redraw);
         plots.hide();
-        const double windows = kit->chip().apm_results();
+        const auto windows = static_cast<double>(kit->chip().apm_results());
         const double rss = resident_mb();
         std::printf("%4d  %7.0f  %7.1f  %9.1f  %12.1f  %9.2f\n", hour, windows, rss, rss - start_mb,
                     windows * KEPT_BYTES_PER_WINDOW / (1024.0 * 1024.0), redraw);

@@ -48,7 +48,9 @@ TEST(Autonomy, TheTimeToAThresholdIsItsEnergyAtTheNetPower) {
         const auto estimate = estimate_autonomy(c.in);
         EXPECT_EQ(estimate.kind, c.kind) << c.text;
         EXPECT_EQ(estimate.seconds.has_value(), c.seconds.has_value()) << c.text;
-        if (c.seconds) EXPECT_NEAR(*estimate.seconds, *c.seconds, 1e-9) << c.text;
+        if (c.seconds) {
+            EXPECT_NEAR(*estimate.seconds, *c.seconds, 1e-9) << c.text;
+        }
         EXPECT_EQ(autonomy_text(estimate), c.text);
     }
     EXPECT_NEAR(*estimate_autonomy(inputs(0.1, 3.0, 1e-3)).seconds, 347.6, 0.1);

@@ -76,7 +76,11 @@ AutonomyPanel::AutonomyPanel(QWidget* parent) : QGroupBox(QStringLiteral("Autono
     estimate_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont bold = estimate_->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.15);
+    // A font may be sized in pixels rather than points (its point size is then -1).
+    if (bold.pointSizeF() > 0)
+        bold.setPointSizeF(bold.pointSizeF() * 1.15);
+    else
+        bold.setPixelSize(qRound(bold.pixelSize() * 1.15));
     estimate_->setFont(bold);
     grid_->addWidget(estimate_, grid_->rowCount(), 0, 1, 2);
 
