@@ -221,4 +221,5 @@ TEST(DwfLibraryLoading, DriverWithoutTheLibraryFailsNamingIt) {
     }
     const auto message = connection_error_of([] { DigilentAD2(81); });
     EXPECT_EQ(message.rfind("cannot load the Digilent device library libdwf.so: ", 0), 0u) << message;
+    EXPECT_TRUE(message.ends_with("; install Digilent's WaveForms software, which provides it")) << message;
 }

@@ -120,7 +120,10 @@ TEST(RaspberryPi4, BusFailuresCarryTheSystemsTextAndAreNotBridgeErrors) {
     };
     const Case cases[] = {
         {"no bus", [](auto& b) { b.open_error = ENOENT; }, nullptr,
-         "/dev/i2c-1: cannot open the bus: No such file or directory"},
+         "/dev/i2c-1: cannot open the bus: No such file or directory: enable I2C on the Raspberry Pi "
+         "(raspi-config, Interface Options) or check --bus"},
+        {"bus not the user's", [](auto& b) { b.open_error = EACCES; }, nullptr,
+         "/dev/i2c-1: cannot open the bus: Permission denied: add yourself to the group i2c and log in again"},
         {"address taken by a kernel driver", [](auto& b) { b.slave_error = EBUSY; }, nullptr,
          "/dev/i2c-1: cannot address device 81: Device or resource busy"},
         {"no acknowledge on read", [](auto& b) { b.transfers_before_error = 0; }, [](auto& d) { d.read_register(9); },
@@ -168,5 +171,6 @@ TEST(RaspberryPi4, OutOfRangeBurstIsRefusedBeforeAnyTransfer) {
 
 TEST(RaspberryPi4, MissingBusOnThisSystemIsAClearBusError) {
     const auto message = bus_error_of([] { RaspberryPi4(81, 250); });
-    EXPECT_EQ(message, "/dev/i2c-250: cannot open the bus: No such file or directory");
+    EXPECT_EQ(message, "/dev/i2c-250: cannot open the bus: No such file or directory: enable I2C on the Raspberry "
+                       "Pi (raspi-config, Interface Options) or check --bus");
 }

@@ -14,13 +14,15 @@ namespace vyri2c {
 
 namespace {
 
+constexpr const char* DWF_FIX = "install Digilent's WaveForms software, which provides it";
+
 #if defined(_WIN32)
 
 std::shared_ptr<void> open_library(const std::string& file) {
     HMODULE module = LoadLibraryA(file.c_str());
     if (!module) {
         throw ConnectionError(
-            fmt::format("cannot load the Digilent device library {}: error {}", file, GetLastError()));
+            fmt::format("cannot load the Digilent device library {}: error {}; {}", file, GetLastError(), DWF_FIX));
     }
     return {module, [](void* m) { FreeLibrary(static_cast<HMODULE>(m)); }};
 }
@@ -33,7 +35,7 @@ void* find_symbol(void* library, const char* name) {
 
 std::shared_ptr<void> open_library(const std::string& file) {
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) throw ConnectionError(fmt::format("cannot load the Digilent device library {}: {}", file, dlerror()));
+    if (!handle) throw ConnectionError(fmt::format("cannot load the Digilent device library {}: {}; {}", file, dlerror(), DWF_FIX));
     return {handle, [](void* h) { dlclose(h); }};
 }
 

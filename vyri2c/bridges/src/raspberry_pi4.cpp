@@ -1,5 +1,6 @@
 #include "vyri2c/bridges/raspberry_pi4.hpp"
 
+#include <cerrno>
 #include <system_error>
 #include <utility>
 
@@ -26,6 +27,13 @@ void require_span(int reg, std::size_t count) {
             fmt::format("registers {} to {} are outside 0..255", reg, reg + static_cast<long>(count) - 1));
 }
 
+// What the user does about a bus that does not open.
+std::string open_fix(int error) {
+    if (error == ENOENT) return "enable I2C on the Raspberry Pi (raspi-config, Interface Options) or check --bus";
+    if (error == EACCES || error == EPERM) return "add yourself to the group i2c and log in again";
+    return {};
+}
+
 }  // namespace
 
 RaspberryPi4::RaspberryPi4(int address, int bus) : RaspberryPi4(address, bus, system_i2c_dev_calls(), real_clock()) {}
@@ -35,7 +43,7 @@ RaspberryPi4::RaspberryPi4(int address, int bus, std::shared_ptr<I2cDevCalls> ca
     : I2cDriver(address), calls_(std::move(calls)), clock_(std::move(clock)), device_path_(fmt::format("/dev/i2c-{}", bus)) {
     require(calls_ && clock_);
     const int fd = calls_->open(device_path_);
-    if (fd < 0) fail(-fd, "cannot open the bus");
+    if (fd < 0) fail(-fd, "cannot open the bus", open_fix(-fd));
     if (const int error = calls_->select_slave(fd, i2c_address); error < 0) {
         calls_->close(fd);
         fail(-error, fmt::format("cannot address device {}", i2c_address));
@@ -88,8 +96,9 @@ int RaspberryPi4::transfer(bool read, int reg, int value, const char* doing) {
 #endif
 }
 
-void RaspberryPi4::fail(int error, const std::string& doing) const {
-    throw I2cBusError(fmt::format("{}: {}: {}", device_path_, doing, std::system_category().message(error)));
+void RaspberryPi4::fail(int error, const std::string& doing, const std::string& fix) const {
+    const std::string reason = fmt::format("{}: {}: {}", device_path_, doing, std::system_category().message(error));
+    throw I2cBusError(fix.empty() ? reason : reason + ": " + fix);
 }
 
 }  // namespace vyri2c

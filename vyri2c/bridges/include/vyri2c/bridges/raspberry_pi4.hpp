@@ -26,7 +26,7 @@ public:
 
 private:
     int transfer(bool read, int reg, int value, const char* doing);
-    [[noreturn]] void fail(int error, const std::string& doing) const;
+    [[noreturn]] void fail(int error, const std::string& doing, const std::string& fix = {}) const;
 
     std::shared_ptr<I2cDevCalls> calls_;
     std::shared_ptr<Clock> clock_;
