@@ -28,9 +28,15 @@ install(FILES ${VYR_PANEL_DATA_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/${VYR_
 install(FILES ${VYR_IMAGE_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/${VYR_DATA_NAME}/images)
 install(FILES ${VYR_EXAMPLE_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/${VYR_DATA_NAME}/examples)
 
-# One of the installed programs: built into bin/ with the data staged beside it.
-function(vyr_program target)
+# A program that finds the data as the installed ones do: built into bin/ with the data staged
+# beside it (a benchmark that starts the window, say).
+function(vyr_beside_programs target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_BINDIR})
   add_dependencies(${target} vyr_data)
+endfunction()
+
+# One of the installed programs.
+function(vyr_program target)
+  vyr_beside_programs(${target})
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()

@@ -34,6 +34,9 @@ bool among(const std::array<std::string_view, N>& names, std::string_view word) 
 
 const char* const USAGE =
     "Usage: vyr58641-gui [--simulate [--steady]] [--port NAME] [-d] [--version] [--help] [Qt options]\n"
+    "Configure, read and monitor the VYR58641B on its evaluation kit, or on the simulated kit.\n"
+    "\n"
+    "Options:\n"
     "  --simulate    list and select the simulated kit SIM\n"
     "  --steady      with --simulate: the kit's light, heat and generator held steady, so that\n"
     "                settings measured one after another compare (Characterise...)\n"
