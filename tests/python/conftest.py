@@ -11,8 +11,9 @@ import vyr58641
 SOURCE_DIR = Path(__file__).resolve().parents[2]
 EXAMPLES = SOURCE_DIR / "examples"
 CONFIG_RESET = EXAMPLES / "config_reset.yaml"
-# The module is built in build/<preset>/python, vyrctl in build/<preset>/tools/vyrctl.
-VYRCTL = Path(vyr58641.__file__).resolve().parents[1] / "tools" / "vyrctl" / "vyrctl"
+# CTest names the vyrctl it built; by hand, it is the one of the module's build tree
+# (build/<preset>/python beside build/<preset>/bin).
+VYRCTL = Path(os.environ.get("VYRCTL", Path(vyr58641.__file__).resolve().parents[1] / "bin" / "vyrctl"))
 
 
 @pytest.fixture(autouse=True)
