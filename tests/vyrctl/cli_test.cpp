@@ -212,6 +212,13 @@ TEST(VyrctlPorts, APortTheUserMayNotOpenCarriesTheFixAfterItsName) {
         EXPECT_EQ(listed.out, out);
         EXPECT_EQ(listed.err, "");
     }
+    // A wrong name is answered with the kit's ports, marked the same way.
+    vyri2c::PortCatalogue missing([&serial] { return serial; }, [](const std::string& name) -> std::unique_ptr<vyri2c::SerialLink> {
+        throw vyri2c::SerialPortError("could not open port " + name, vyri2c::no_such_port(name));
+    });
+    const auto wrong = run_vyrctl({"read", "--port", "ttyUSB9"}, missing, *clock);
+    EXPECT_NE(wrong.err.find("Kit ports found: ttyUSB0 (no permission), ttyUSB1 ("), std::string::npos)
+        << wrong.err;
 }
 
 TEST(VyrctlOptions, NumbersOutOfRangeNameTheirRangeInPlainWords) {
