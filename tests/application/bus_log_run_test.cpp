@@ -37,19 +37,8 @@ class BusLogRunTest : public QObject {
 
     vyr_application::VYR58641_GUI& gui() { return *made.gui; }
 
-    void run_for(std::chrono::milliseconds duration) {
-        const auto end = clock->now() + duration;
-        while (clock->now() < end) {
-            clock->advance(10ms);
-            QCoreApplication::processEvents();
-            QCoreApplication::processEvents();
-        }
-    }
-
-    void click_start_stop() {
-        gui().start_stop_apm_button->click();
-        QCoreApplication::processEvents();
-    }
+    void run_for(std::chrono::milliseconds duration) { app_test::run_for(*clock, duration); }
+    void click_start_stop() { app_test::click_start_stop(gui()); }
 
 private slots:
     void init() {

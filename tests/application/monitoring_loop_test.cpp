@@ -103,21 +103,8 @@ class MonitoringLoopTest : public QObject {
     }
     bool running() { return gui().start_stop_apm_button->text() == "Running, click to stop..."; }
 
-    // Model time passes in small steps while the window handles its timers, as a run meets it. The
-    // transfers take model time of their own (the bridge's quiet time after each reply), counted in.
-    void run_for(std::chrono::milliseconds duration) {
-        const auto end = clock->now() + duration;
-        while (clock->now() < end) {
-            clock->advance(10ms);
-            QCoreApplication::processEvents();
-            QCoreApplication::processEvents();
-        }
-    }
-
-    void click_start_stop() {
-        gui().start_stop_apm_button->click();
-        QCoreApplication::processEvents();
-    }
+    void run_for(std::chrono::milliseconds duration) { app_test::run_for(*clock, duration); }
+    void click_start_stop() { app_test::click_start_stop(gui()); }
 
     // Idle again: every tab usable, the About button, the check box and the entries too.
     // The chip's status flags in the order the chip defines them.
