@@ -38,6 +38,17 @@ py::object kit_error(const vyri2c::BridgeError& e) {
     return error_instance(types.kit_error, message, {{"cause", py::str(cause)}});
 }
 
+// The failure's own words as the message.
+void set_described(py::handle type, const vyri2c::VyrError& e) {
+    set_error(type, error_instance(type, vyri2c::describe(e)));
+}
+
+// A bus or library that does not open: its words are the cause too.
+void set_kit_error(const vyri2c::VyrError& e) {
+    const std::string cause = vyri2c::describe(e);
+    set_error(types.kit_error, error_instance(types.kit_error, cause, {{"cause", py::str(cause)}}));
+}
+
 void translate(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
@@ -47,25 +58,23 @@ void translate(std::exception_ptr failure) {
     } catch (const vyri2c::BridgeError& e) {
         set_error(types.kit_error, kit_error(e));
     } catch (const vyri2c::I2cBusError& e) {
-        set_error(types.kit_error, error_instance(types.kit_error, vyri2c::describe(e),
-                                                  {{"cause", py::str(vyri2c::describe(e))}}));
+        set_kit_error(e);
     } catch (const vyri2c::ConnectionError& e) {
-        set_error(types.kit_error, error_instance(types.kit_error, vyri2c::describe(e),
-                                                  {{"cause", py::str(vyri2c::describe(e))}}));
+        set_kit_error(e);
     } catch (const vyri2c::ChipStateError& e) {
         set_error(types.chip_error, error_instance(types.chip_error, e.what()));
     } catch (const vyri2c::UsageError& e) {
-        set_error(types.argument_error, error_instance(types.argument_error, vyri2c::describe(e)));
+        set_described(types.argument_error, e);
     } catch (const vyri2c::AssertionError& e) {
-        set_error(types.argument_error, error_instance(types.argument_error, vyri2c::describe(e)));
+        set_described(types.argument_error, e);
     } catch (const vyri2c::ValueError& e) {
-        set_error(types.argument_error, error_instance(types.argument_error, vyri2c::describe(e)));
+        set_described(types.argument_error, e);
     } catch (const vyri2c::ZeroDivisionError& e) {
-        set_error(types.argument_error, error_instance(types.argument_error, vyri2c::describe(e)));
+        set_described(types.argument_error, e);
     } catch (const vyri2c::KeyError& e) {
-        set_error(types.argument_error, error_instance(types.argument_error, vyri2c::describe(e)));
+        set_described(types.argument_error, e);
     } catch (const vyri2c::VyrError& e) {
-        set_error(types.error, error_instance(types.error, vyri2c::describe(e)));
+        set_described(types.error, e);
     }
 }
 
