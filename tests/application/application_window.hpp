@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QPushButton>
 
 #include "../framework/gui_test_support.hpp"
 #include "vyr_controller/application/vyr58641_gui.hpp"
